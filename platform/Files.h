@@ -1,0 +1,59 @@
+// Files and folders. Paths are UTF-8 with '/' separators.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace devidu::platform {
+
+bool FileExists(const std::string& path);       // a regular file (links followed)
+bool DirectoryExists(const std::string& path);  // a folder (links followed)
+bool PathExists(const std::string& path);       // anything
+
+// Whole file; nullopt when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Replaces `path` atomically: writes a temporary file in the same folder,
+// flushes it to disk, renames it over `path`, and syncs the folder. On any
+// failure the old file is untouched and false is returned.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Copies `from` over `to` atomically (as WriteFileAtomic, streaming).
+// False when `from` cannot be read or `to` cannot be written; the old `to`
+// is then untouched.
+bool CopyFileAtomic(const std::string& from, const std::string& to);
+
+bool RemoveFile(const std::string& path);       // false when it did not exist or failed
+bool RemoveEmptyFolder(const std::string& path);  // only an empty folder
+bool MakeFolder(const std::string& path);       // one level; false when it failed
+
+// Makes sure the folder exists, creating missing parents first. True when
+// the path is a folder afterwards; an existing plain file there gives false.
+bool EnsureFolder(const std::string& folder);
+
+// The folder part of a path: everything before the last '/'; empty when
+// there is none.
+std::string ParentFolder(std::string_view path);
+// The last component of a path.
+std::string FileName(std::string_view path);
+// Joins with exactly one '/'.
+std::string JoinPath(std::string_view a, std::string_view b);
+
+// Resolves "." and ".." and repeated separators lexically (no file system
+// access). Keeps a leading '/'. ".." at the root stays at the root.
+std::string NormalizePath(std::string_view path);
+// True when `path` is `folder` or lies below it, comparing whole components
+// of the two normalised paths ("/a/b" is not inside "/a/bc").
+bool IsInsideFolder(std::string_view path, std::string_view folder);
+
+// Creates a new empty file named "<prefix><hex>.tmp" in `folder` that did
+// not exist before (O_EXCL); returns its path, or empty on failure.
+std::string MakeUniqueTempFile(const std::string& folder, std::string_view prefix);
+// Creates a new folder "<prefix><hex>.tmp" in `folder`; empty on failure.
+std::string MakeUniqueTempFolder(const std::string& folder, std::string_view prefix);
+
+// Two paths name the same file on disk (same device and inode).
+bool SameFile(const std::string& a, const std::string& b);
+
+}  // namespace devidu::platform
