@@ -19,8 +19,11 @@ std::size_t Utf16Length(std::string_view utf8);
 // The 8-bit code page ("ANSI"): the character set of the current locale
 // (nl_langinfo(CODESET) after setlocale(LC_CTYPE, "")), UTF-8 when the
 // locale names none. Bytes the code page does not define become U+FFFD.
-// AnsiToUtf8 stops at the first zero byte, as the line reader requires.
-std::string AnsiToUtf8(std::string_view bytes);
+// AnsiToUtf8 stops at the first zero byte unless told otherwise, as the
+// line reader requires.
+std::string AnsiToUtf8(std::string_view bytes, bool stopAtNul = true);
+// The same with a named code page ("UTF-8", "CP932", ...).
+std::string AnsiToUtf8WithCodePage(std::string_view bytes, const std::string& codePage);
 // Characters the code page lacks become '?'.
 std::string Utf8ToAnsi(std::string_view utf8);
 // Name of the code page in force (for diagnostics and tests).

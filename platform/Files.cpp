@@ -1,0 +1,236 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "platform/Text.h"
+
+namespace devidu::platform {
+namespace {
+
+constexpr std::size_t kCopyBlock = 64 * 1024;
+constexpr int kUniqueNameTries = 1000;
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Writes through `produce` into a temporary sibling of `path`, then renames
+// it over `path`. A crash at any point leaves either the old or the new
+// file, never a half-written one.
+template <typename Produce>
+bool ReplaceAtomically(const std::string& path, Produce produce) {
+  std::string folder = ParentFolder(path);
+  std::string pattern = JoinPath(folder.empty() ? "." : folder, "." + FileName(path) + ".XXXXXX");
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  bool ok = produce(fd) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && ::rename(name.data(), path.c_str()) == 0) {
+    SyncFolder(folder);
+    return true;
+  }
+  ::unlink(name.data());
+  return false;
+}
+
+std::string RandomHex() {
+  static std::atomic<unsigned> counter{0};
+  static thread_local std::mt19937 rng{std::random_device{}() ^ static_cast<unsigned>(::getpid())};
+  unsigned value = (rng() + counter++) & 0xFFFFu;
+  return Format("%X", value);
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string data;
+  char buffer[kCopyBlock];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  return ReplaceAtomically(path, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+}
+
+bool CopyFileAtomic(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  bool ok = ReplaceAtomically(to, [&](int out) {
+    std::vector<char> buffer(kCopyBlock);
+    for (;;) {
+      ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) return false;
+    }
+  });
+  ::close(in);
+  return ok;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
+bool EnsureFolder(const std::string& folder) {
+  if (folder.empty()) return false;
+  struct stat st;
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  std::string parent = ParentFolder(folder);
+  if (!parent.empty()) EnsureFolder(parent);  // its failure shows in the mkdir below
+  if (MakeFolder(folder)) return true;
+  return errno == EEXIST && DirectoryExists(folder);  // made meanwhile by someone else
+}
+
+std::string ParentFolder(std::string_view path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+std::string FileName(std::string_view path) {
+  auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string JoinPath(std::string_view a, std::string_view b) {
+  if (a.empty()) return std::string(b);
+  std::string out(a);
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+  if (out.back() != '/') out += '/';
+  out += b;
+  return out;
+}
+
+std::string NormalizePath(std::string_view path) {
+  bool absolute = !path.empty() && path.front() == '/';
+  std::vector<std::string_view> parts;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);
+      }
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '/';
+    out += parts[i];
+  }
+  if (out.empty()) out = ".";
+  return out;
+}
+
+bool IsInsideFolder(std::string_view path, std::string_view folder) {
+  std::string p = NormalizePath(path), f = NormalizePath(folder);
+  if (p.size() < f.size() || p.compare(0, f.size(), f) != 0) return false;
+  return p.size() == f.size() || f == "/" || p[f.size()] == '/';
+}
+
+std::string MakeUniqueTempFile(const std::string& folder, std::string_view prefix) {
+  for (int i = 0; i < kUniqueNameTries; ++i) {
+    std::string path = JoinPath(folder, std::string(prefix) + RandomHex() + ".tmp");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+std::string MakeUniqueTempFolder(const std::string& folder, std::string_view prefix) {
+  for (int i = 0; i < kUniqueNameTries; ++i) {
+    std::string path = JoinPath(folder, std::string(prefix) + RandomHex() + ".tmp");
+    if (::mkdir(path.c_str(), 0700) == 0) return path;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace devidu::platform

@@ -1,0 +1,55 @@
+#include "platform/UserFolders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/Files.h"
+
+namespace devidu::platform {
+namespace {
+
+// An XDG variable counts only when it holds an absolute path.
+std::string AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] != '/') return {};
+  std::string path(value);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string HomeFolder() {
+  std::string home = AbsoluteEnv("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
+    return pw->pw_dir;
+  return {};
+}
+
+std::string UnderHome(const char* variable, const char* fallback) {
+  std::string path = AbsoluteEnv(variable);
+  if (!path.empty()) return path;
+  std::string home = HomeFolder();
+  return home.empty() ? std::string() : JoinPath(home, fallback);
+}
+
+}  // namespace
+
+std::string LocalAppDataFolder() { return UnderHome("XDG_DATA_HOME", ".local/share"); }
+
+std::string ConfigFolder() { return UnderHome("XDG_CONFIG_HOME", ".config"); }
+
+std::string TempFolder() {
+  std::string tmp = AbsoluteEnv("TMPDIR");
+  return tmp.empty() ? "/tmp" : tmp;
+}
+
+std::string RuntimeFolder() {
+  std::string runtime = AbsoluteEnv("XDG_RUNTIME_DIR");
+  if (!runtime.empty() && DirectoryExists(runtime) && ::access(runtime.c_str(), W_OK) == 0)
+    return runtime;
+  return TempFolder();
+}
+
+}  // namespace devidu::platform
