@@ -1,0 +1,77 @@
+#include "net/HttpConnection.h"
+
+#include <memory>
+
+#include "net/ProxyTunnel.h"
+#include "net/UrlAnalysis.h"
+#include "platform/TcpSocket.h"
+#include "platform/Text.h"
+#include "platform/TlsStream.h"
+
+namespace devidu::net {
+namespace {
+
+constexpr int kMsgNoNetwork = 30149;
+constexpr int kMsgCannotConnect = 30128;
+
+// Proxy form: only plain http hands the whole URL to the proxy; an https
+// request travels inside the tunnel, addressed as to the server itself.
+bool UsesProxyForm(const ConnectionSettings& settings, const std::string& url) {
+  return settings.UseProxy != 0 && !IsHttpsUrl(url);
+}
+
+}  // namespace
+
+int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings, const std::string& url,
+                       const std::string& host, int port, ui::UserFeedback& feedback, ConnectFailure onFailure) {
+  socket.Close();
+  const bool secure = IsHttpsUrl(url);
+  auto tcp = std::make_unique<platform::TcpSocket>();
+  platform::ConnectError error = settings.UseProxy != 0 ? tcp->Connect(settings.ProxyAddress, settings.ProxyPort)
+                                                        : tcp->Connect(host, port);
+  if (error == platform::ConnectError::None && secure && settings.UseProxy != 0) {
+    error = OpenProxyTunnel(*tcp, host, port);
+  }
+
+  std::unique_ptr<platform::ByteStream> stream;
+  if (error == platform::ConnectError::None && secure) {
+    auto tls = std::make_unique<platform::TlsStream>(std::move(tcp));
+    error = tls->Handshake(host);
+    stream = std::move(tls);
+  } else {
+    stream = std::move(tcp);
+  }
+
+  if (error == platform::ConnectError::NoSocket) {
+    feedback.ShowMessage(kMsgNoNetwork, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return 0;
+  }
+  if (error != platform::ConnectError::None) {
+    if (onFailure == ConnectFailure::Report) {
+      feedback.ShowMessage(kMsgCannotConnect, ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
+    return 0;
+  }
+  socket.Attach(std::move(stream));
+  return 1;
+}
+
+std::string BuildHttpRequest(const ConnectionSettings& settings, const std::string& url, const std::string& host,
+                             const std::string& path) {
+  std::string request = "GET ";
+  request += UsesProxyForm(settings, url) ? url : path;
+  request += " HTTP/1.0\r\n";
+  request += "Host: ";
+  request += host;
+  request += "\r\n";
+  request += "\r\n";
+  return request;
+}
+
+int SendHttpRequest(CHttpSocket& socket, const ConnectionSettings& settings, const std::string& url,
+                    const std::string& host, const std::string& path) {
+  const std::string bytes = platform::Utf8ToAnsi(BuildHttpRequest(settings, url, host, path));
+  return socket.Send(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size()) ? 1 : 0;
+}
+
+}  // namespace devidu::net

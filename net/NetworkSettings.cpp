@@ -1,0 +1,23 @@
+#include "net/NetworkSettings.h"
+
+#include "host/CRegistry.h"
+#include "platform/Text.h"
+
+namespace devidu::net {
+namespace {
+
+constexpr int kSectionId = 30121;
+constexpr int kUseProxyId = 30122;
+constexpr int kProxyAddressId = 30123;
+constexpr int kProxyPortId = 30124;
+
+}  // namespace
+
+void GetNetworkSettings(ConnectionSettings& settings, const StringLoader& loadString) {
+  const std::string section = loadString(kSectionId);
+  settings.UseProxy = platform::Wtoi(CRegistry::ReadText(section, loadString(kUseProxyId), "0")) != 0 ? 1 : 0;
+  settings.ProxyAddress = CRegistry::ReadText(section, loadString(kProxyAddressId), "localhost");
+  settings.ProxyPort = platform::Wtoi(CRegistry::ReadText(section, loadString(kProxyPortId), "3128"));
+}
+
+}  // namespace devidu::net

@@ -1,0 +1,66 @@
+#include "net/UrlAnalysis.h"
+
+#include <algorithm>
+
+#include "net/HttpTunables.h"
+#include "platform/Text.h"
+
+namespace devidu::net {
+namespace {
+
+constexpr std::string_view kHttp = "http://";
+constexpr std::string_view kHttps = "https://";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool IsHttpsUrl(std::string_view url) { return url.starts_with(kHttps); }
+
+int AnalyzeURL(std::string_view url, std::string& host, std::string& path, int* port) {
+  std::size_t hostStart = 0;
+  int defaultPort = kHttpPort;
+  if (url.starts_with(kHttp)) {
+    hostStart = kHttp.size();
+  } else if (url.starts_with(kHttps)) {
+    hostStart = kHttps.size();
+    defaultPort = kHttpsPort;
+  } else {
+    return 0;
+  }
+
+  const std::size_t delimiter = url.find_first_of("/:", hostStart);
+  if (delimiter == std::string_view::npos) {
+    host = std::string(url.substr(hostStart));
+    *port = defaultPort;
+    path = "/";
+    return 1;
+  }
+  host = std::string(url.substr(hostStart, delimiter - hostStart));
+  *port = defaultPort;
+
+  std::size_t pos = delimiter;
+  if (url[pos] == ':') {
+    ++pos;
+    *port = platform::Wtoi(url.substr(pos));
+    while (pos < url.size() && IsDigit(url[pos])) ++pos;
+  }
+  if (pos < url.size() && url[pos] != '/') return 0;
+  path = pos < url.size() ? std::string(url.substr(pos)) : std::string("/");
+  return 1;
+}
+
+std::string NormalizeUrlPath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string MakeUrl(std::string_view url, const std::string& relativePath) {
+  const std::size_t lastSlash = url.rfind('/');
+  // A URL always holds the scheme's '/'; without any, nothing is kept.
+  std::string result(lastSlash == std::string_view::npos ? std::string_view() : url.substr(0, lastSlash + 1));
+  result += NormalizeUrlPath(relativePath);
+  return result;
+}
+
+}  // namespace devidu::net

@@ -1,0 +1,151 @@
+#include "platform/TcpSocket.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "platform/BlockingWait.h"
+#include "platform/SocketTunables.h"
+
+namespace devidu::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<std::chrono::milliseconds::rep> connectMs{kConnectTimeout.count()};
+std::atomic<std::chrono::milliseconds::rep> idleMs{kIdleTimeout.count()};
+
+// Waits for `events` on `fd` until `deadline`, a slice at a time, so the
+// window back end keeps painting while the caller's thread is blocked here.
+WaitResult WaitFor(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto now = Clock::now();
+    if (now >= deadline) return WaitResult::TimedOut;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    const auto slice = std::min(left + std::chrono::milliseconds(1), kWaitSlice);
+    pollfd pfd{fd, events, 0};
+    const int n = ::poll(&pfd, 1, static_cast<int>(slice.count()));
+    if (n > 0) {
+      // Errors and hang-ups are reported by the following send/recv.
+      return WaitResult::Ready;
+    }
+    if (n < 0 && errno != EINTR) return WaitResult::Failed;
+    RunBlockingWaitHook();
+  }
+}
+
+Clock::time_point IdleDeadline() { return Clock::now() + std::chrono::milliseconds(idleMs.load()); }
+
+}  // namespace
+
+SocketTimeouts GetSocketTimeouts() {
+  return {std::chrono::milliseconds(connectMs.load()), std::chrono::milliseconds(idleMs.load())};
+}
+
+void SetSocketTimeouts(const SocketTimeouts& timeouts) {
+  connectMs = timeouts.Connect.count();
+  idleMs = timeouts.Idle.count();
+}
+
+TcpSocket::~TcpSocket() { Close(); }
+
+ConnectError TcpSocket::Connect(const std::string& host, int port) {
+  Close();
+  const auto deadline = Clock::now() + std::chrono::milliseconds(connectMs.load());
+
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  const std::string service = std::to_string(port);
+  // getaddrinfo itself cannot be sliced; the resolver's own time-outs bound it.
+  if (host.empty() || port <= 0 || port > 65535 ||
+      ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0) {
+    return ConnectError::Resolve;
+  }
+
+  ConnectError error = ConnectError::Refused;
+  for (addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
+    const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+    if (fd < 0) {
+      error = ConnectError::NoSocket;
+      continue;
+    }
+    int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+    if (rc != 0 && errno == EINPROGRESS) {
+      const WaitResult waited = WaitFor(fd, POLLOUT, deadline);
+      if (waited == WaitResult::Ready) {
+        int soError = 0;
+        socklen_t len = sizeof soError;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
+        rc = soError == 0 ? 0 : -1;
+      } else if (waited == WaitResult::TimedOut) {
+        ::close(fd);
+        error = ConnectError::TimedOut;
+        break;
+      }
+    }
+    if (rc == 0) {
+      // Requests are written in one piece; do not hold them back.
+      const int one = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      m_fd = fd;
+      error = ConnectError::None;
+      break;
+    }
+    ::close(fd);
+    error = ConnectError::Refused;
+  }
+  ::freeaddrinfo(list);
+  return error;
+}
+
+WaitResult TcpSocket::WaitReadable() const { return WaitFor(m_fd, POLLIN, IdleDeadline()); }
+
+WaitResult TcpSocket::WaitWritable() const { return WaitFor(m_fd, POLLOUT, IdleDeadline()); }
+
+ssize_t TcpSocket::Send(const char* data, std::size_t size) {
+  if (m_fd < 0) return -1;
+  std::size_t sent = 0;
+  while (sent < size) {
+    const ssize_t n = ::send(m_fd, data + sent, size - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (WaitWritable() != WaitResult::Ready) return -1;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return -1;
+    }
+  }
+  return static_cast<ssize_t>(sent);
+}
+
+ssize_t TcpSocket::Receive(char* buffer, std::size_t size) {
+  if (m_fd < 0) return -1;
+  for (;;) {
+    const ssize_t n = ::recv(m_fd, buffer, size, 0);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    if (WaitReadable() != WaitResult::Ready) return -1;
+  }
+}
+
+void TcpSocket::Close() {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    m_fd = -1;
+  }
+}
+
+}  // namespace devidu::platform
