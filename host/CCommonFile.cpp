@@ -1,0 +1,11 @@
+#include "host/CCommonFile.h"
+
+#include "platform/Files.h"
+
+namespace devidu {
+
+int CCommonFile::DoesFileExist(const std::string& path) {
+  return platform::FileExists(path) ? 1 : 0;
+}
+
+}  // namespace devidu

@@ -1,0 +1,14 @@
+// The per-user data folders of the planetarium: the engine's and the
+// application's, below the local application data folder.
+#pragma once
+
+#include <string>
+
+namespace devidu {
+
+// LocalAppDataFolder()/Kestrelle/CorCvo/7.0; empty when no home is known.
+std::string EngineDataFolder();
+// LocalAppDataFolder()/Kestrelle/cvoqel12; empty when no home is known.
+std::string AppDataFolder();
+
+}  // namespace devidu
