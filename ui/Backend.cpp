@@ -1,0 +1,23 @@
+#include "ui/Backend.h"
+
+#include "ui/HeadlessBackend.h"
+#include "ui/MessagePump.h"
+
+namespace devidu::ui {
+namespace {
+
+Backend* current = nullptr;
+
+HeadlessBackend& DefaultBackend() {
+  static HeadlessBackend backend;
+  return backend;
+}
+
+}  // namespace
+
+Backend& CurrentBackend() { return current ? *current : DefaultBackend(); }
+void SetBackend(Backend* backend) { current = backend; }
+
+void PumpMessages() { CurrentBackend().PumpMessages(); }
+
+}  // namespace devidu::ui

@@ -1,0 +1,51 @@
+// The one interface a window system implements for the dialog framework, in
+// the manner of a platform plug-in: it makes the peers of dialogs and shows
+// the framework's stock windows. Two exist: HeadlessBackend (in memory, for
+// tests and the command line) and qt::QtBackend (real windows).
+//
+// Exactly one back end is current at a time; the headless one is current
+// until a program installs another with SetBackend.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/DialogWindow.h"
+#include "ui/MessageBoxRequest.h"
+#include "ui/OpenFileRequest.h"
+#include "ui/UserFeedback.h"
+
+namespace devidu::ui {
+
+class Dialog;
+struct DialogTemplate;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Builds the window of `owner` from `tmpl`, hidden, with every control
+  // at its place. `parent` may be null.
+  virtual std::unique_ptr<DialogWindow> CreateDialogWindow(Dialog& owner,
+                                                           const DialogTemplate& tmpl,
+                                                           DialogWindow* parent) = 0;
+  // Shows a message box and waits for the answer.
+  virtual Answer ShowMessageBox(const MessageBoxRequest& request) = 0;
+  // The chosen full path, or nullopt when the user cancelled.
+  virtual std::optional<std::string> ShowOpenFileDialog(const OpenFileRequest& request) = 0;
+  // Runs every pending window message and returns at once; never waits.
+  virtual void PumpMessages() = 0;
+  // Opens a web address that OpenWebAddress has already vetted.
+  virtual void OpenUrl(const std::string& url) = 0;
+  // Base units of the framework's default dialog font.
+  virtual BaseUnits DefaultBaseUnits() const = 0;
+};
+
+// The current back end (never null).
+Backend& CurrentBackend();
+// Installs `backend` (not owned; must outlive its use); null returns to the
+// built-in headless back end.
+void SetBackend(Backend* backend);
+
+}  // namespace devidu::ui

@@ -1,0 +1,49 @@
+// Dialogs as data: every control with its id, kind, text, place in dialog
+// units and styles. The module's resources register their templates with
+// Resources; both back ends build windows from them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/ControlKind.h"
+#include "ui/ControlStyle.h"
+#include "ui/FontSpec.h"
+#include "ui/Geometry.h"
+
+namespace devidu::ui {
+
+// Id of controls that no program addresses (labels).
+inline constexpr int kStaticId = -1;
+
+struct ControlTemplate {
+  int id = kStaticId;
+  ControlKind kind = ControlKind::Static;
+  std::string text;
+  int x = 0;  // dialog units
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  style::Flags styles = 0;
+
+  Rect DialogUnitRect() const { return Rect{x, y, x + width, y + height}; }
+};
+
+struct DialogTemplate {
+  int id = 0;
+  std::string title;
+  int width = 0;  // dialog units
+  int height = 0;
+  FontSpec font;
+  style::Flags styles = 0;
+  std::vector<ControlTemplate> controls;  // in tab and creation order
+
+  const ControlTemplate* Find(int controlId) const {
+    for (const auto& control : controls) {
+      if (control.id == controlId) return &control;
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace devidu::ui

@@ -1,0 +1,82 @@
+// The back end without a window system. It exists so that the module can
+// be run and tested where no display is: every control lives in memory
+// (HeadlessWindow), and a driver — a test or the command line — plays the
+// user: it runs inside each modal loop, answers message boxes and file
+// dialogs, and reads what was shown.
+//
+//   HeadlessBackend backend;
+//   SetBackend(&backend);
+//   backend.SetModalDriver([](HeadlessWindow& w) { w.Click(30006); w.Close(); });
+//   backend.QueueAnswer(Answer::Ok);
+//   dialog.DoModal();
+//   backend.MessageBoxes()  // every box shown, with id, text, icon, buttons
+//
+// Without a driver a modal dialog closes at once (as with the close box).
+// Without a queued answer a message box is answered by its first button
+// (OK or Yes); without a queued file answer the file dialog is cancelled.
+// Opened web addresses are recorded, never launched.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/Backend.h"
+#include "ui/HeadlessWindow.h"
+
+namespace devidu::ui {
+
+struct MessageBoxRecord {
+  MessageBoxRequest request;
+  Answer answer = Answer::Ok;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  using ModalDriver = std::function<void(HeadlessWindow&)>;
+  using MessageBoxHandler = std::function<Answer(const MessageBoxRequest&)>;
+
+  // Runs inside every modal loop, after OnInitDialog; the loop ends when the
+  // dialog ends or the driver returns.
+  void SetModalDriver(ModalDriver driver) { driver_ = std::move(driver); }
+  // Answers in order; when the queue is empty the handler (if any) answers.
+  void QueueAnswer(Answer answer) { answers_.push_back(answer); }
+  void SetMessageBoxHandler(MessageBoxHandler handler) { handler_ = std::move(handler); }
+  // nullopt answers as Cancel.
+  void QueueFileAnswer(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
+  // Runs at each PumpMessages (a driver's chance to act mid-operation).
+  void SetPumpHook(std::function<void()> hook) { pumpHook_ = std::move(hook); }
+
+  const std::vector<MessageBoxRecord>& MessageBoxes() const { return boxes_; }
+  const std::vector<OpenFileRequest>& FileRequests() const { return fileRequests_; }
+  const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+  int PumpCount() const { return pumpCount_; }
+  void ClearRecords();
+
+  // Backend.
+  std::unique_ptr<DialogWindow> CreateDialogWindow(Dialog& owner, const DialogTemplate& tmpl,
+                                                   DialogWindow* parent) override;
+  Answer ShowMessageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> ShowOpenFileDialog(const OpenFileRequest& request) override;
+  void PumpMessages() override;
+  void OpenUrl(const std::string& url) override { openedUrls_.push_back(url); }
+  BaseUnits DefaultBaseUnits() const override;
+
+  // Called by HeadlessWindow::RunModal.
+  void RunModalDriver(HeadlessWindow& window);
+
+ private:
+  ModalDriver driver_;
+  MessageBoxHandler handler_;
+  std::deque<Answer> answers_;
+  std::deque<std::optional<std::string>> fileAnswers_;
+  std::function<void()> pumpHook_;
+  std::vector<MessageBoxRecord> boxes_;
+  std::vector<OpenFileRequest> fileRequests_;
+  std::vector<std::string> openedUrls_;
+  int pumpCount_ = 0;
+};
+
+}  // namespace devidu::ui

@@ -1,0 +1,24 @@
+// Message boxes for string-table texts, shown by the current back end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/UserFeedback.h"
+
+namespace devidu::ui {
+
+// Title of every message box of the module.
+inline constexpr const char* kMessageBoxTitle = "Celvaro";
+
+// Replaces each "%s" and "%d" of `format` with the next of `args` in turn
+// ("%%" gives "%"); a directive without an argument left becomes empty.
+std::string FormatMessageText(const std::string& format, const std::vector<std::string>& args);
+
+// Shows string `stringId` formatted with `args` and returns the answer.
+Answer MessageBoxForId(int stringId, Icon icon, Buttons buttons,
+                       const std::vector<std::string>& args = {});
+// Shows a text that is not in the string table.
+Answer MessageBoxForText(const std::string& text, Icon icon, Buttons buttons);
+
+}  // namespace devidu::ui

@@ -1,0 +1,16 @@
+// A progress bar: a range and a position within it.
+#pragma once
+
+#include "ui/Control.h"
+
+namespace devidu::ui {
+
+class ProgressControl : public Control {
+ public:
+  void SetRange(int low, int high);
+  void GetRange(int& low, int& high) const;
+  void SetPos(int position);
+  int GetPos() const;
+};
+
+}  // namespace devidu::ui

@@ -1,0 +1,33 @@
+// The resources the framework looks up by id or name: the string table,
+// dialog templates, bitmaps and icons. A module registers its own at start
+// (the module's res::InstallResources); lookups of unknown ids give empty
+// results. Registration and lookup happen on the user-interface thread.
+#pragma once
+
+#include <string>
+
+#include "ui/DialogTemplate.h"
+#include "ui/Image.h"
+
+namespace devidu::ui {
+
+class Resources {
+ public:
+  static void AddString(int id, std::string text);
+  static void AddTemplate(DialogTemplate tmpl);
+  static void AddBitmap(const std::string& name, Image image);
+  static void AddIcon(int id, Image image);
+
+  // Empty text when `id` is not in the string table.
+  static std::string String(int id);
+  static bool HasString(int id);
+  // Null when unknown.
+  static const DialogTemplate* FindTemplate(int id);
+  static const Image* FindBitmap(const std::string& name);
+  static const Image* FindIcon(int id);
+};
+
+// The string-table text of `id` (empty when unknown).
+inline std::string LoadString(int id) { return Resources::String(id); }
+
+}  // namespace devidu::ui

@@ -1,0 +1,28 @@
+// Web addresses in text: where the information pane shows links, and which
+// of them may be opened.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/Geometry.h"
+
+namespace devidu::ui {
+
+// The web addresses in `text`, as ranges of UTF-16 code units, in order.
+// An address starts with a known scheme ("http://", "https://", "ftp://",
+// "mailto:", "file:") or "www.", and runs to the first blank, control
+// character, non-ASCII character or one of <>"; trailing punctuation
+// (. , ; : ! ? ' ) ]) is left out.
+std::vector<CharRange> FindWebAddresses(std::u16string_view text);
+
+// Only http, https and mailto addresses are ever opened (case-insensitive
+// scheme); everything else a document may contain stays inert.
+bool IsOpenableWebAddress(std::string_view address);
+
+// Opens `address` with the current back end when it is openable; false
+// otherwise. Nothing is opened for other schemes.
+bool OpenWebAddress(const std::string& address);
+
+}  // namespace devidu::ui
