@@ -1,0 +1,122 @@
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+#include <set>
+
+#include "platform/NamedMutex.h"
+#include "platform/UserFolders.h"
+#include "tests/support/SandboxHome.h"
+
+namespace devidu::platform {
+namespace {
+
+TEST(FilesTest, NormalizeAndContainment) {
+  const struct {
+    const char* path;
+    const char* normal;
+  } norm[] = {
+      {"/a/b/../c", "/a/c"}, {"/a/./b//c/", "/a/b/c"}, {"/../x", "/x"},
+      {"a/../../b", "../b"}, {"/", "/"},                {"", "."},
+  };
+  for (const auto& c : norm) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(NormalizePath(c.path), c.normal);
+  }
+  const struct {
+    const char* path;
+    const char* folder;
+    bool inside;
+  } inside[] = {
+      {"/base/7.0/x", "/base/7.0", true},   {"/base/7.0", "/base/7.0", true},
+      {"/base/7.0x/f", "/base/7.0", false}, {"/base/7.0/../7.0x/f", "/base/7.0", false},
+      {"/base/7.0/a/../b", "/base/7.0", true}, {"/base", "/base/7.0", false},
+      {"/base/7.0/../../x", "/base/7.0", false},
+  };
+  for (const auto& c : inside) {
+    SCOPED_TRACE(std::string(c.path) + " in " + c.folder);
+    EXPECT_EQ(IsInsideFolder(c.path, c.folder), c.inside);
+  }
+}
+
+TEST(FilesTest, EnsureFolderCreatesParentsAndRefusesFiles) {
+  test::SandboxHome home;
+  std::string deep = home.Root() + "/one/two/three";
+  EXPECT_TRUE(EnsureFolder(deep));
+  EXPECT_TRUE(DirectoryExists(deep));
+  std::string file = home.WriteFile("plain", "x");
+  EXPECT_FALSE(EnsureFolder(file));
+  EXPECT_FALSE(EnsureFolder(file + "/below"));
+}
+
+TEST(FilesTest, UniqueTempNamesAreNewAndWellFormed) {
+  test::SandboxHome home;
+  std::set<std::string> seen;
+  const std::regex pattern(".*/ELU[0-9A-F]+\\.tmp");
+  for (int i = 0; i < 50; ++i) {
+    std::string file = MakeUniqueTempFile(TempFolder(), "ELU");
+    std::string folder = MakeUniqueTempFolder(TempFolder(), "ELU");
+    EXPECT_TRUE(std::regex_match(file, pattern)) << file;
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(DirectoryExists(folder));
+    EXPECT_TRUE(seen.insert(file).second);
+    EXPECT_TRUE(seen.insert(folder).second);
+  }
+  EXPECT_EQ(MakeUniqueTempFile(home.Root() + "/missing", "ELU"), "");
+}
+
+TEST(FilesTest, AtomicWritesKeepTheOldFileOnFailure) {
+  test::SandboxHome home;
+  std::string target = home.WriteFile("t/file.dat", "old");
+  EXPECT_FALSE(CopyFileAtomic(home.Root() + "/no-such-source", target));
+  EXPECT_EQ(*ReadFileBytes(target), "old");
+  std::string source = home.WriteFile("source.dat", std::string(200000, 'n'));
+  EXPECT_TRUE(CopyFileAtomic(source, target));
+  EXPECT_EQ(*ReadFileBytes(target), std::string(200000, 'n'));
+  EXPECT_EQ(test::ListTree(home.Root() + "/t"), std::vector<std::string>{"file.dat"});
+  // A target in a folder that cannot be written stays as it was.
+  ::chmod((home.Root() + "/t").c_str(), 0500);
+  if (::access((home.Root() + "/t").c_str(), W_OK) != 0) {  // root ignores permissions
+    EXPECT_FALSE(WriteFileAtomic(target, "new"));
+    EXPECT_EQ(ReadFileBytes(target)->size(), 200000u);
+  }
+  ::chmod((home.Root() + "/t").c_str(), 0700);
+}
+
+TEST(NamedMutexTest, ExcludesOtherHoldersUntilReleasedOrDead) {
+  test::SandboxHome home;
+  NamedMutex first("UPDATE_DERAVE7DATA");
+  NamedMutex second("UPDATE_DERAVE7DATA");
+  ASSERT_TRUE(first.TryLock());
+  EXPECT_FALSE(second.TryLock());
+  first.Unlock();
+  EXPECT_TRUE(second.TryLock());
+  second.Unlock();
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    NamedMutex held("UPDATE_DERAVE7DATA");
+    char ok = held.TryLock() ? '1' : '0';
+    (void)!::write(ready[1], &ok, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, '1');
+  EXPECT_FALSE(first.TryLock());
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(first.TryLock());
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+}  // namespace
+}  // namespace devidu::platform
