@@ -1,0 +1,38 @@
+// devidu: the data-update module's entry points as subcommands.
+#include <clocale>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "app/Commands.h"
+#include "res/StringTable.h"
+
+namespace devidu::app {
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "devidu: %s\n", problem.c_str());
+  std::fputs(
+      "usage:\n"
+      "  devidu catalogue PATH                 list a catalogue file's entries\n"
+      "  devidu settings get ROOT SECTION NAME  read a setting (ROOT 0 or 1)\n"
+      "  devidu settings set ROOT SECTION NAME VALUE\n"
+      "Honours XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and TMPDIR.\n",
+      stderr);
+  return 2;
+}
+
+}  // namespace devidu::app
+
+int main(int argc, char** argv) {
+  using namespace devidu::app;
+  std::setlocale(LC_ALL, "");
+  devidu::res::InstallStringTable();
+  if (argc < 2) return Usage();
+  const std::map<std::string, std::function<int(const Args&)>> commands = {
+      {"catalogue", RunCatalogue},
+      {"settings", RunSettings},
+  };
+  auto it = commands.find(argv[1]);
+  if (it == commands.end()) return Usage(std::string("unknown command: ") + argv[1]);
+  return it->second(Args(argv + 2, argv + argc));
+}
