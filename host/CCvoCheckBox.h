@@ -1,0 +1,10 @@
+// Stand-in of the host's themed check box.
+#pragma once
+
+#include "ui/ButtonControl.h"
+
+namespace devidu {
+
+class CCvoCheckBox : public ui::ButtonControl {};
+
+}  // namespace devidu

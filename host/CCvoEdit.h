@@ -1,0 +1,10 @@
+// Stand-in of the host's themed edit box.
+#pragma once
+
+#include "ui/Control.h"
+
+namespace devidu {
+
+class CCvoEdit : public ui::Control {};
+
+}  // namespace devidu

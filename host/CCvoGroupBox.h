@@ -1,0 +1,10 @@
+// Stand-in of the host's themed group box.
+#pragma once
+
+#include "ui/Control.h"
+
+namespace devidu {
+
+class CCvoGroupBox : public ui::Control {};
+
+}  // namespace devidu

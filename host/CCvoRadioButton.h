@@ -1,0 +1,10 @@
+// Stand-in of the host's themed radio button.
+#pragma once
+
+#include "ui/ButtonControl.h"
+
+namespace devidu {
+
+class CCvoRadioButton : public ui::ButtonControl {};
+
+}  // namespace devidu

@@ -1,0 +1,10 @@
+// Stand-in of the host's themed rich edit pane.
+#pragma once
+
+#include "ui/RichEditControl.h"
+
+namespace devidu {
+
+class CCvoRichEditCtrl : public ui::RichEditControl {};
+
+}  // namespace devidu

@@ -1,0 +1,10 @@
+// Stand-in of the host's themed static text.
+#pragma once
+
+#include "ui/Control.h"
+
+namespace devidu {
+
+class CCvoStatic : public ui::Control {};
+
+}  // namespace devidu
