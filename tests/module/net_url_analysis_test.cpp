@@ -1,0 +1,147 @@
+// URL analysis, data-file URLs, the request text and the proxy settings.
+#include <gtest/gtest.h>
+
+#include "host/CRegistry.h"
+#include "net/HttpConnection.h"
+#include "net/NetworkSettings.h"
+#include "net/UrlAnalysis.h"
+#include "tests/support/SandboxHome.h"
+
+namespace devidu::net {
+namespace {
+
+TEST(AnalyzeUrl, AcceptsAndSplitsAsDocumented) {
+  struct Case {
+    const char* url;
+    int result;
+    const char* host;
+    const char* path;
+    int port;
+  } cases[] = {
+      {"http://example.test/elu/update.ini", 1, "example.test", "/elu/update.ini", 80},
+      {"HTTP://example.test/a", 0, "", "", 0},
+      {"Https://example.test/a", 0, "", "", 0},
+      {"ftp://example.test/a", 0, "", "", 0},
+      {"example.test/a", 0, "", "", 0},
+      {"http://example.test", 1, "example.test", "/", 80},
+      {"http://example.test:81/a", 1, "example.test", "/a", 81},
+      {"http://example.test:81", 1, "example.test", "/", 81},
+      {"http://example.test:abc/a", 0, "", "", 0},
+      {"http://example.test:81x/a", 0, "", "", 0},
+      {"https://example.test/a", 1, "example.test", "/a", 443},
+      {"https://example.test", 1, "example.test", "/", 443},
+      {"https://example.test:8443/a", 1, "example.test", "/a", 8443},
+      {"http:///a", 1, "", "/a", 80},
+      {"http://example.test?ver=12.0", 1, "example.test?ver=12.0", "/", 80},
+      {"http://example.test/u.cgi?ver=12.0#top", 1, "example.test", "/u.cgi?ver=12.0#top", 80},
+      {"http://user@example.test/%41", 1, "user@example.test", "/%41", 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::string host;
+    std::string path;
+    int port = -1;
+    ASSERT_EQ(AnalyzeURL(c.url, host, path, &port), c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(host, c.host);
+      EXPECT_EQ(path, c.path);
+      EXPECT_EQ(port, c.port);
+    }
+  }
+}
+
+TEST(AnalyzeUrl, TellsHttpsFromHttp) {
+  EXPECT_TRUE(IsHttpsUrl("https://example.test/"));
+  EXPECT_FALSE(IsHttpsUrl("http://example.test/"));
+  EXPECT_FALSE(IsHttpsUrl("HTTPS://example.test/"));
+}
+
+TEST(MakeUrl, BuildsDataFileUrlsFromTheCatalogueFolder) {
+  struct Case {
+    const char* url;
+    const char* relative;
+    const char* expected;
+  } cases[] = {
+      {"http://example.test/elu/update.ini", "comet\\elements.dat", "http://example.test/elu/comet/elements.dat"},
+      {"http://example.test/elu/update.ini", "a\\b\\c d.txt", "http://example.test/elu/a/b/c d.txt"},
+      {"https://example.test:8443/x/y.ini", "z.dat", "https://example.test:8443/x/z.dat"},
+      {"http://example.test", "z.dat", "http://z.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.relative);
+    EXPECT_EQ(MakeUrl(c.url, c.relative), c.expected);
+  }
+  EXPECT_EQ(NormalizeUrlPath("\\a\\b/c"), "/a/b/c");
+}
+
+TEST(HttpRequest, TextIsExactForDirectProxyAndTunnel) {
+  ConnectionSettings direct;
+  ConnectionSettings proxied;
+  proxied.UseProxy = 1;
+  struct Case {
+    const ConnectionSettings* settings;
+    const char* url;
+    const char* expected;
+  } cases[] = {
+      {&direct, "http://example.test:81/a/b.ini?x=1",
+       "GET /a/b.ini?x=1 HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+      {&proxied, "http://example.test:81/a/b.ini?x=1",
+       "GET http://example.test:81/a/b.ini?x=1 HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+      // Inside the CONNECT tunnel the request is addressed as to the server.
+      {&proxied, "https://example.test/a/b.ini", "GET /a/b.ini HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+      {&direct, "https://example.test/a/b.ini", "GET /a/b.ini HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::string host;
+    std::string path;
+    int port = 0;
+    ASSERT_EQ(AnalyzeURL(c.url, host, path, &port), 1);
+    EXPECT_EQ(BuildHttpRequest(*c.settings, c.url, host, path), c.expected);
+  }
+}
+
+std::string TestStrings(int id) {
+  switch (id) {
+    case 30121: return "Cvoelu";
+    case 30122: return "UseProxy";
+    case 30123: return "ProxyAddress";
+    case 30124: return "ProxyPort";
+    default: return "";
+  }
+}
+
+TEST(NetworkSettings, ReadsTheProxyValuesWithTheirDefaults) {
+  struct Case {
+    const char* useProxy;  // nullptr: not stored
+    const char* address;
+    const char* port;
+    int expectedUse;
+    const char* expectedAddress;
+    int expectedPort;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, 0, "localhost", 3128},
+      {"2", "proxy.test", "8080", 1, "proxy.test", 8080},
+      {"1", "10.0.0.1", "", 1, "10.0.0.1", 0},
+      {"yes", " spaced ", "81abc", 0, " spaced ", 81},
+      {"", "", "x", 0, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.useProxy ? c.useProxy : "(none)");
+    test::SandboxHome home;
+    if (c.useProxy) CRegistry::Write("Cvoelu", "UseProxy", c.useProxy);
+    if (c.address) CRegistry::Write("Cvoelu", "ProxyAddress", c.address);
+    if (c.port) CRegistry::Write("Cvoelu", "ProxyPort", c.port);
+    ConnectionSettings settings;
+    settings.Url = "http://example.test/u.ini";
+    settings.UseProxy = 7;
+    GetNetworkSettings(settings, TestStrings);
+    EXPECT_EQ(settings.UseProxy, c.expectedUse);
+    EXPECT_EQ(settings.ProxyAddress, c.expectedAddress);
+    EXPECT_EQ(settings.ProxyPort, c.expectedPort);
+    EXPECT_EQ(settings.Url, "http://example.test/u.ini");
+  }
+}
+
+}  // namespace
+}  // namespace devidu::net
