@@ -2,6 +2,11 @@
 // server, and opening connections with OpenHttpConnection.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 
@@ -10,6 +15,7 @@
 #include "net/UrlAnalysis.h"
 #include "platform/BlockingWait.h"
 #include "platform/SocketTunables.h"
+#include "platform/TcpSocket.h"
 #include "platform/Text.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MemoryStream.h"
@@ -333,6 +339,52 @@ TEST(OpenHttpConnection, ReportsAFailedConnectOnlyWhenAsked) {
       }
     }
   }
+}
+
+// A listening socket whose accept queue is full: further connection
+// attempts get no answer at all, as from an address that drops packets.
+class FullListener {
+ public:
+  FullListener() {
+    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(m_listen, 0);
+    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    for (int& fd : m_fillers) {
+      fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    }
+  }
+  ~FullListener() {
+    for (int fd : m_fillers) ::close(fd);
+    ::close(m_listen);
+  }
+  int port = 0;
+
+ private:
+  int m_listen = -1;
+  int m_fillers[4] = {-1, -1, -1, -1};
+};
+
+TEST(OpenHttpConnection, GivesUpAtTheConnectTimeOut) {
+  const platform::SocketTimeouts saved = platform::GetSocketTimeouts();
+  platform::SetSocketTimeouts({300ms, saved.Idle});
+  FullListener listener;
+  const std::string url = "http://127.0.0.1:" + std::to_string(listener.port) + "/u.ini";
+  ConnectionSettings settings;
+  settings.Url = url;
+  test::RecordingFeedback feedback;
+  CHttpSocket socket;
+  EXPECT_EQ(OpenHttpConnection(socket, settings, url, "127.0.0.1", listener.port, feedback, ConnectFailure::Report), 0);
+  EXPECT_EQ(feedback.MessageIds(), std::vector<int>{30128});
+  platform::TcpSocket tcp;
+  EXPECT_EQ(tcp.Connect("127.0.0.1", listener.port), platform::ConnectError::TimedOut);
+  platform::SetSocketTimeouts(saved);
 }
 
 TEST(OpenHttpConnection, ConnectsToTheUrlsOwnPortOrToTheProxy) {
