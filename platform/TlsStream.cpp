@@ -1,6 +1,8 @@
 #include "platform/TlsStream.h"
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <ctime>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -23,6 +25,39 @@ std::string TakeOpenSslError() {
   }
   return text;
 }
+
+// OpenSSL writes to the socket with write(), which raises SIGPIPE when the
+// peer has gone; that must fail the call, not end the process. The signal is
+// blocked for this thread while OpenSSL runs and a pending one is taken away.
+class SigpipeGuard {
+ public:
+  SigpipeGuard() {
+    sigset_t pipeSet;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipeSet, &m_oldMask);
+  }
+  ~SigpipeGuard() {
+    if (!m_wasPending) {
+      sigset_t pipeSet;
+      sigemptyset(&pipeSet);
+      sigaddset(&pipeSet, SIGPIPE);
+      const timespec zero{0, 0};
+      while (sigtimedwait(&pipeSet, nullptr, &zero) > 0) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &m_oldMask, nullptr);
+  }
+  SigpipeGuard(const SigpipeGuard&) = delete;
+  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+ private:
+  sigset_t m_oldMask;
+  bool m_wasPending = false;
+};
 
 }  // namespace
 
@@ -67,6 +102,7 @@ ConnectError TlsStream::Handshake(const std::string& host) {
       ok = SSL_set_tlsext_host_name(m_ssl, host.c_str()) == 1 && SSL_set1_host(m_ssl, host.c_str()) == 1;
     }
   }
+  SigpipeGuard noSigpipe;
   while (ok) {
     const int rc = SSL_connect(m_ssl);
     if (rc == 1) break;
@@ -91,6 +127,7 @@ ConnectError TlsStream::Handshake(const std::string& host) {
 
 ssize_t TlsStream::Send(const char* data, std::size_t size) {
   if (!m_usable) return -1;
+  SigpipeGuard noSigpipe;
   std::size_t sent = 0;
   while (sent < size) {
     ERR_clear_error();
@@ -109,6 +146,7 @@ ssize_t TlsStream::Send(const char* data, std::size_t size) {
 
 ssize_t TlsStream::Receive(char* buffer, std::size_t size) {
   if (!m_usable) return -1;
+  SigpipeGuard noSigpipe;
   for (;;) {
     ERR_clear_error();
     std::size_t got = 0;
@@ -126,6 +164,7 @@ ssize_t TlsStream::Receive(char* buffer, std::size_t size) {
 void TlsStream::Close() {
   if (m_usable) {
     // One non-blocking close_notify; the peer's answer is not awaited.
+    SigpipeGuard noSigpipe;
     ERR_clear_error();
     SSL_shutdown(m_ssl);
     m_usable = false;

@@ -93,7 +93,7 @@ TEST_F(RealServers, FetchesOverHttpAndVerifiedHttps) {
   EXPECT_NE(ReadFile(servers.AccessLog).find("\"GET /plain.ini HTTP/1.0\" 200"), std::string::npos);
 }
 
-TEST_F(RealServers, RefusesCertificatesThatDoNotVerify) {
+TEST_F(RealServers, RefusesCertificatesThatDoNotVerifyAndRefusedTunnels) {
   test::PutDocrootFile(servers, "secret.ini", "secret\n");
   test::ScopedEnv trust("SSL_CERT_FILE", servers.CaFile);
   const auto at = [](int port) { return "https://127.0.0.1:" + std::to_string(port) + "/secret.ini"; };
@@ -106,6 +106,8 @@ TEST_F(RealServers, RefusesCertificatesThatDoNotVerify) {
       {"self-signed", at(servers.UntrustedPort), false},
       {"wrong host name through the proxy", at(servers.WrongHostPort), true},
       {"self-signed through the proxy", at(servers.UntrustedPort), true},
+      // tinyproxy tunnels only to the TLS ports it is configured for.
+      {"tunnel refused by the proxy", at(servers.HttpPort), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
