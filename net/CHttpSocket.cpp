@@ -24,7 +24,8 @@ void CHttpSocket::Attach(std::unique_ptr<platform::ByteStream> stream) {
 
 int CHttpSocket::Send(const void* data, int length) {
   if (!m_stream || length < 0) return -1;
-  const ssize_t n = m_stream->Send(static_cast<const char*>(data), static_cast<std::size_t>(length));
+  const ssize_t n =
+      m_stream->Send(static_cast<const char*>(data), static_cast<std::size_t>(length));
   return n == length ? length : -1;
 }
 
@@ -68,8 +69,11 @@ int CHttpSocket::ReceiveLine(std::string& line, int wide) {
     // Where the buffered bytes hold a line end, the line is cut out in place.
     std::size_t lineBytes = 0;
     if (wide == 0) {
-      const void* end = std::memchr(m_recvBuffer.data(), '\n', static_cast<std::size_t>(m_recvCount));
-      if (end != nullptr) lineBytes = static_cast<std::size_t>(static_cast<const char*>(end) - m_recvBuffer.data()) + 1;
+      const void* end =
+          std::memchr(m_recvBuffer.data(), '\n', static_cast<std::size_t>(m_recvCount));
+      if (end != nullptr)
+        lineBytes =
+            static_cast<std::size_t>(static_cast<const char*>(end) - m_recvBuffer.data()) + 1;
     } else {
       for (int unit = 0; unit < m_recvCount / 2; ++unit) {
         if (m_recvBuffer[2 * unit] == '\n' && m_recvBuffer[2 * unit + 1] == '\0') {
@@ -109,13 +113,17 @@ int CHttpSocket::ReceiveLine(std::string& line, int wide) {
   }
 }
 
-int CHttpSocket::ReceiveHeader(std::string& location) { return ReceiveHeaderImpl(nullptr, nullptr, location); }
+int CHttpSocket::ReceiveHeader(std::string& location) {
+  return ReceiveHeaderImpl(nullptr, nullptr, location);
+}
 
-int CHttpSocket::ReceiveHeader(const std::string& headerName, std::string& headerValue, std::string& location) {
+int CHttpSocket::ReceiveHeader(const std::string& headerName, std::string& headerValue,
+                               std::string& location) {
   return ReceiveHeaderImpl(&headerName, &headerValue, location);
 }
 
-int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* headerValue, std::string& location) {
+int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* headerValue,
+                                   std::string& location) {
   std::string line;
   if (ReceiveLine(line, 0) <= 0) return 1;
   if (!line.starts_with("HTTP")) return 1;

@@ -75,7 +75,8 @@ class CHttpSocket {
   // Takes `count` bytes off the front of the buffer.
   void Consume(std::size_t count);
   std::string TakeLine(std::size_t bytes, int wide);
-  int ReceiveHeaderImpl(const std::string* headerName, std::string* headerValue, std::string& location);
+  int ReceiveHeaderImpl(const std::string* headerName, std::string* headerValue,
+                        std::string& location);
 
   std::unique_ptr<platform::ByteStream> m_stream;
   std::array<char, kRecvBufferSize> m_recvBuffer;

@@ -22,13 +22,15 @@ bool UsesProxyForm(const ConnectionSettings& settings, const std::string& url) {
 
 }  // namespace
 
-int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings, const std::string& url,
-                       const std::string& host, int port, ui::UserFeedback& feedback, ConnectFailure onFailure) {
+int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings,
+                       const std::string& url, const std::string& host, int port,
+                       ui::UserFeedback& feedback, ConnectFailure onFailure) {
   socket.Close();
   const bool secure = IsHttpsUrl(url);
   auto tcp = std::make_unique<platform::TcpSocket>();
-  platform::ConnectError error = settings.UseProxy != 0 ? tcp->Connect(settings.ProxyAddress, settings.ProxyPort)
-                                                        : tcp->Connect(host, port);
+  platform::ConnectError error = settings.UseProxy != 0
+                                     ? tcp->Connect(settings.ProxyAddress, settings.ProxyPort)
+                                     : tcp->Connect(host, port);
   if (error == platform::ConnectError::None && secure && settings.UseProxy != 0) {
     error = OpenProxyTunnel(*tcp, host, port);
   }
@@ -56,8 +58,8 @@ int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings, 
   return 1;
 }
 
-std::string BuildHttpRequest(const ConnectionSettings& settings, const std::string& url, const std::string& host,
-                             const std::string& path) {
+std::string BuildHttpRequest(const ConnectionSettings& settings, const std::string& url,
+                             const std::string& host, const std::string& path) {
   std::string request = "GET ";
   request += UsesProxyForm(settings, url) ? url : path;
   request += " HTTP/1.0\r\n";
@@ -71,7 +73,9 @@ std::string BuildHttpRequest(const ConnectionSettings& settings, const std::stri
 int SendHttpRequest(CHttpSocket& socket, const ConnectionSettings& settings, const std::string& url,
                     const std::string& host, const std::string& path) {
   const std::string bytes = platform::Utf8ToAnsi(BuildHttpRequest(settings, url, host, path));
-  return socket.Send(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size()) ? 1 : 0;
+  return socket.Send(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size())
+             ? 1
+             : 0;
 }
 
 }  // namespace devidu::net

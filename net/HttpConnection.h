@@ -24,14 +24,15 @@ enum class ConnectFailure { Report, Quiet };
 // otherwise. No socket from the system: message 30149 always. Any other
 // failure (name resolution, refusal, time-out, proxy tunnel refused,
 // certificate refused): message 30128 with ConnectFailure::Report.
-int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings, const std::string& url,
-                       const std::string& host, int port, ui::UserFeedback& feedback, ConnectFailure onFailure);
+int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings,
+                       const std::string& url, const std::string& host, int port,
+                       ui::UserFeedback& feedback, ConnectFailure onFailure);
 
 // The request text for `url` (UTF-8): "GET ", target, " HTTP/1.0\r\n",
 // "Host: ", host, "\r\n", "\r\n". The target is `path`, or the whole `url`
 // when a plain http URL goes through the proxy.
-std::string BuildHttpRequest(const ConnectionSettings& settings, const std::string& url, const std::string& host,
-                             const std::string& path);
+std::string BuildHttpRequest(const ConnectionSettings& settings, const std::string& url,
+                             const std::string& host, const std::string& path);
 
 // Sends BuildHttpRequest's text as 8-bit text in one Send. Result 1 when
 // every byte went out, 0 otherwise (nothing is retried).

@@ -15,9 +15,11 @@ constexpr int kProxyPortId = 30124;
 
 void GetNetworkSettings(ConnectionSettings& settings, const StringLoader& loadString) {
   const std::string section = loadString(kSectionId);
-  settings.UseProxy = platform::Wtoi(CRegistry::ReadText(section, loadString(kUseProxyId), "0")) != 0 ? 1 : 0;
+  settings.UseProxy =
+      platform::Wtoi(CRegistry::ReadText(section, loadString(kUseProxyId), "0")) != 0 ? 1 : 0;
   settings.ProxyAddress = CRegistry::ReadText(section, loadString(kProxyAddressId), "localhost");
-  settings.ProxyPort = platform::Wtoi(CRegistry::ReadText(section, loadString(kProxyPortId), "3128"));
+  settings.ProxyPort =
+      platform::Wtoi(CRegistry::ReadText(section, loadString(kProxyPortId), "3128"));
 }
 
 }  // namespace devidu::net

@@ -5,9 +5,11 @@
 
 namespace devidu::net {
 
-platform::ConnectError OpenProxyTunnel(platform::TcpSocket& socket, const std::string& host, int port) {
+platform::ConnectError OpenProxyTunnel(platform::TcpSocket& socket, const std::string& host,
+                                       int port) {
   const std::string authority = host + ":" + std::to_string(port);
-  const std::string request = platform::Utf8ToAnsi("CONNECT " + authority + " HTTP/1.0\r\nHost: " + authority + "\r\n\r\n");
+  const std::string request =
+      platform::Utf8ToAnsi("CONNECT " + authority + " HTTP/1.0\r\nHost: " + authority + "\r\n\r\n");
   if (socket.Send(request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
     return platform::ConnectError::Handshake;
   }

@@ -11,6 +11,7 @@ namespace devidu::net {
 // "CONNECT host:port HTTP/1.0" and reads the proxy's answer up to its blank
 // line. None when the proxy answered with a 2xx status (the socket then
 // carries the server's bytes); Handshake on any other answer or failure.
-platform::ConnectError OpenProxyTunnel(platform::TcpSocket& socket, const std::string& host, int port);
+platform::ConnectError OpenProxyTunnel(platform::TcpSocket& socket, const std::string& host,
+                                       int port);
 
 }  // namespace devidu::net

@@ -33,7 +33,7 @@ int AnalyzeURL(std::string_view url, std::string& host, std::string& path, int* 
   if (delimiter == std::string_view::npos) {
     host = std::string(url.substr(hostStart));
     *port = defaultPort;
-    path = "/";
+    path.assign(1, '/');  // not = "/": GCC 12 warns falsely (-Wrestrict) on that
     return 1;
   }
   host = std::string(url.substr(hostStart, delimiter - hostStart));
@@ -58,7 +58,8 @@ std::string NormalizeUrlPath(std::string path) {
 std::string MakeUrl(std::string_view url, const std::string& relativePath) {
   const std::size_t lastSlash = url.rfind('/');
   // A URL always holds the scheme's '/'; without any, nothing is kept.
-  std::string result(lastSlash == std::string_view::npos ? std::string_view() : url.substr(0, lastSlash + 1));
+  std::string result(lastSlash == std::string_view::npos ? std::string_view()
+                                                         : url.substr(0, lastSlash + 1));
   result += NormalizeUrlPath(relativePath);
   return result;
 }

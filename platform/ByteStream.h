@@ -3,8 +3,9 @@
 // Every call blocks until it can answer; none throws.
 #pragma once
 
-#include <cstddef>
 #include <sys/types.h>
+
+#include <cstddef>
 
 namespace devidu::platform {
 

@@ -1,7 +1,5 @@
 #include "platform/TcpSocket.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -11,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/BlockingWait.h"
 #include "platform/SocketTunables.h"
@@ -74,7 +74,8 @@ ConnectError TcpSocket::Connect(const std::string& host, int port) {
 
   ConnectError error = ConnectError::Refused;
   for (addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
-    const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+    const int fd =
+        ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
     if (fd < 0) {
       error = ConnectError::NoSocket;
       continue;

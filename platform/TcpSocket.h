@@ -13,11 +13,11 @@ namespace devidu::platform {
 // Why a connect failed.
 enum class ConnectError {
   None,
-  NoSocket,     // the system gave no socket
-  Resolve,      // the host name could not be resolved
-  Refused,      // every address refused or was unreachable
-  TimedOut,     // no address answered within the connect time-out
-  Handshake,    // the secure session could not be set up (TLS, proxy tunnel)
+  NoSocket,   // the system gave no socket
+  Resolve,    // the host name could not be resolved
+  Refused,    // every address refused or was unreachable
+  TimedOut,   // no address answered within the connect time-out
+  Handshake,  // the secure session could not be set up (TLS, proxy tunnel)
 };
 
 // Result of waiting for a socket to become ready.

@@ -1,18 +1,20 @@
 #include "platform/TlsStream.h"
 
 #include <arpa/inet.h>
-#include <csignal>
-#include <ctime>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+
+#include <csignal>
+#include <ctime>
 
 namespace devidu::platform {
 namespace {
 
 bool IsNumericAddress(const std::string& host) {
   unsigned char buf[sizeof(in6_addr)];
-  return ::inet_pton(AF_INET, host.c_str(), buf) == 1 || ::inet_pton(AF_INET6, host.c_str(), buf) == 1;
+  return ::inet_pton(AF_INET, host.c_str(), buf) == 1 ||
+         ::inet_pton(AF_INET6, host.c_str(), buf) == 1;
 }
 
 std::string TakeOpenSslError() {
@@ -99,7 +101,8 @@ ConnectError TlsStream::Handshake(const std::string& host) {
       // carries names only.
       ok = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(m_ssl), host.c_str()) == 1;
     } else {
-      ok = SSL_set_tlsext_host_name(m_ssl, host.c_str()) == 1 && SSL_set1_host(m_ssl, host.c_str()) == 1;
+      ok = SSL_set_tlsext_host_name(m_ssl, host.c_str()) == 1 &&
+           SSL_set1_host(m_ssl, host.c_str()) == 1;
     }
   }
   SigpipeGuard noSigpipe;

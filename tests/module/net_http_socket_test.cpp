@@ -1,8 +1,7 @@
 // CHttpSocket's readers, over in-memory streams and the scripted loopback
 // server, and opening connections with OpenHttpConnection.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,7 +36,8 @@ void AttachMemory(CHttpSocket& socket, std::deque<std::string> pieces,
 
 // Connects to the loopback server and sends the request for `path`; checks
 // the request arrived byte for byte.
-void ConnectAndRequest(CHttpSocket& socket, const LoopbackServer& server, const std::string& path = "/u.ini") {
+void ConnectAndRequest(CHttpSocket& socket, const LoopbackServer& server,
+                       const std::string& path = "/u.ini") {
   const std::string url = server.Url(path);
   std::string host;
   std::string urlPath;
@@ -46,7 +46,8 @@ void ConnectAndRequest(CHttpSocket& socket, const LoopbackServer& server, const 
   ConnectionSettings settings;
   settings.Url = url;
   test::RecordingFeedback feedback;
-  ASSERT_EQ(OpenHttpConnection(socket, settings, url, host, port, feedback, ConnectFailure::Report), 1);
+  ASSERT_EQ(OpenHttpConnection(socket, settings, url, host, port, feedback, ConnectFailure::Report),
+            1);
   ASSERT_EQ(SendHttpRequest(socket, settings, url, host, urlPath), 1);
 }
 
@@ -55,8 +56,8 @@ TEST(ReceiveHeader, ClassifiesAnswersFromTheScriptedServer) {
     const char* name;
     ConnectionScript script;
     int expected;
-    const char* location;   // expected location output ("" = untouched)
-    const char* nextLine;   // first body line after a 0 result
+    const char* location;  // expected location output ("" = untouched)
+    const char* nextLine;  // first body line after a 0 result
   } cases[] = {
       {"nothing at all", ConnectionScript(), 1, "", nullptr},
       {"no status line", test::Reply("Content-Type: text/plain\r\n\r\nbody\n"), 1, "", nullptr},
@@ -66,20 +67,24 @@ TEST(ReceiveHeader, ClassifiesAnswersFromTheScriptedServer) {
       {"spaces before code", test::Reply("HTTP/1.0    200 OK\r\n\r\nbody\n"), 0, "", "body\n"},
       {"bare LF line ends", test::Reply("HTTP/1.0 200 OK\nServer: t\n\nbody\n"), 0, "", "body\n"},
       {"404", test::Reply("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"), 3, "", nullptr},
-      {"301 without Location", test::Reply("HTTP/1.1 301 Moved\r\nContent-Length: 0\r\n\r\n"), 3, "", nullptr},
+      {"301 without Location", test::Reply("HTTP/1.1 301 Moved\r\nContent-Length: 0\r\n\r\n"), 3,
+       "", nullptr},
       {"302 with Location",
        test::Reply("HTTP/1.1 302 Found\r\nLocation: http://example.test/b.ini\r\n\r\nmoved\n"), 2,
        "http://example.test/b.ini", nullptr},
-      {"200 with Location", test::Reply("HTTP/1.0 200 OK\r\nLocation: http://example.test/c\r\n\r\nbody\n"), 2,
+      {"200 with Location",
+       test::Reply("HTTP/1.0 200 OK\r\nLocation: http://example.test/c\r\n\r\nbody\n"), 2,
        "http://example.test/c", nullptr},
       {"location in lower case, blanks trimmed",
        test::Reply("HTTP/1.0 301 Moved\r\nlocation:   \thttp://example.test/d.ini  \t \r\n\r\n"), 2,
        "http://example.test/d.ini", nullptr},
-      {"closed before the blank line", test::Reply("HTTP/1.0 200 OK\r\nServer: t\r\n"), 1, "", nullptr},
-      {"reset before the blank line", ConnectionScript().Send("HTTP/1.0 200 OK\r\nServer: t\r\n").ThenReset(), 1,
-       "", nullptr},
+      {"closed before the blank line", test::Reply("HTTP/1.0 200 OK\r\nServer: t\r\n"), 1, "",
+       nullptr},
+      {"reset before the blank line",
+       ConnectionScript().Send("HTTP/1.0 200 OK\r\nServer: t\r\n").ThenReset(), 1, "", nullptr},
       {"header split over many small sends",
-       ConnectionScript().Send("HTTP/1.0 200 OK\r\nServer: test\r\nContent-Type: text/plain\r\n\r\nbody\n", 3, 2ms),
+       ConnectionScript().Send(
+           "HTTP/1.0 200 OK\r\nServer: test\r\nContent-Type: text/plain\r\n\r\nbody\n", 3, 2ms),
        0, "", "body\n"},
   };
   for (auto& c : cases) {
@@ -114,15 +119,20 @@ TEST(ReceiveHeader, CapturesOneNamedHeader) {
     int expected;
     const char* value;
   } cases[] = {
-      {"colon and blanks", "HTTP/1.0 200 OK\r\nX-Kestrelle-Updater-Uri:   http://u.test/new  \r\n\r\n", 0,
+      {"colon and blanks",
+       "HTTP/1.0 200 OK\r\nX-Kestrelle-Updater-Uri:   http://u.test/new  \r\n\r\n", 0,
        "http://u.test/new"},
-      {"blank, no colon", "HTTP/1.0 200 OK\r\nx-kestrelle-updater-uri http://u.test/b\r\n\r\n", 0, "http://u.test/b"},
-      {"last one wins", "HTTP/1.0 200 OK\r\nX-Kestrelle-Updater-Uri: one\r\nX-Kestrelle-Updater-Uri: two\r\n\r\n", 0,
+      {"blank, no colon", "HTTP/1.0 200 OK\r\nx-kestrelle-updater-uri http://u.test/b\r\n\r\n", 0,
+       "http://u.test/b"},
+      {"last one wins",
+       "HTTP/1.0 200 OK\r\nX-Kestrelle-Updater-Uri: one\r\nX-Kestrelle-Updater-Uri: two\r\n\r\n", 0,
        "two"},
       {"absent", "HTTP/1.0 200 OK\r\nServer: t\r\n\r\n", 0, "preset"},
-      {"404 still captures", "HTTP/1.0 404 Not Found\r\nX-Kestrelle-Updater-Uri: x\r\n\r\n", 3, "x"},
-      {"location first", "HTTP/1.0 302 Found\r\nLocation: http://r.test/\r\nX-Kestrelle-Updater-Uri: late\r\n\r\n",
-       2, "preset"},
+      {"404 still captures", "HTTP/1.0 404 Not Found\r\nX-Kestrelle-Updater-Uri: x\r\n\r\n", 3,
+       "x"},
+      {"location first",
+       "HTTP/1.0 302 Found\r\nLocation: http://r.test/\r\nX-Kestrelle-Updater-Uri: late\r\n\r\n", 2,
+       "preset"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,23 +180,52 @@ TEST(ReceiveLine, CutsLinesAsDocumented) {
     int wide;
     std::vector<LineRead> expected;
   } cases[] = {
-      {"last line without line end, then 0", {"one\r\ntw", "o"}, MemoryStream::Ending::Close, 0,
+      {"last line without line end, then 0",
+       {"one\r\ntw", "o"},
+       MemoryStream::Ending::Close,
+       0,
        {{5, "one\r\n"}, {3, "two"}, {0, "<untouched>"}}},
-      {"line end split from its line", {"ab\r", "\ncd\n"}, MemoryStream::Ending::Close, 0,
+      {"line end split from its line",
+       {"ab\r", "\ncd\n"},
+       MemoryStream::Ending::Close,
+       0,
        {{4, "ab\r\n"}, {3, "cd\n"}, {0, "<untouched>"}}},
-      {"longer than the buffer: buffer-sized pieces", {longLine}, MemoryStream::Ending::Close, 0,
-       {{16384, std::string(16384, 'a')}, {20001 - 16384, std::string(20000 - 16384, 'a') + "\n"}, {0, "<untouched>"}}},
-      {"exactly a buffer with the line end last", {exactLine, "next"}, MemoryStream::Ending::Close, 0,
+      {"longer than the buffer: buffer-sized pieces",
+       {longLine},
+       MemoryStream::Ending::Close,
+       0,
+       {{16384, std::string(16384, 'a')},
+        {20001 - 16384, std::string(20000 - 16384, 'a') + "\n"},
+        {0, "<untouched>"}}},
+      {"exactly a buffer with the line end last",
+       {exactLine, "next"},
+       MemoryStream::Ending::Close,
+       0,
        {{16384, exactLine}, {4, "next"}, {0, "<untouched>"}}},
-      {"conversion stops at a zero byte", {std::string("ab\0cd\n", 6)}, MemoryStream::Ending::Close, 0,
+      {"conversion stops at a zero byte",
+       {std::string("ab\0cd\n", 6)},
+       MemoryStream::Ending::Close,
+       0,
        {{6, "ab"}, {0, "<untouched>"}}},
-      {"receive error with a partial line", {"partial"}, MemoryStream::Ending::Error, 0, {{-1, "<untouched>"}}},
+      {"receive error with a partial line",
+       {"partial"},
+       MemoryStream::Ending::Error,
+       0,
+       {{-1, "<untouched>"}}},
       {"UTF-16: 0x0A at an odd offset is no line end",
-       {Utf16Bytes({u'A', 0x0A00, u'B', u'\n', u'C'})}, MemoryStream::Ending::Close, 1,
+       {Utf16Bytes({u'A', 0x0A00, u'B', u'\n', u'C'})},
+       MemoryStream::Ending::Close,
+       1,
        {{8, platform::Utf16ToUtf8(u"A\u0A00B\n")}, {2, "C"}, {0, "<untouched>"}}},
-      {"UTF-16: an odd last byte is dropped", {Utf16Bytes({u'x', u'\n'}) + "y"}, MemoryStream::Ending::Close, 1,
+      {"UTF-16: an odd last byte is dropped",
+       {Utf16Bytes({u'x', u'\n'}) + "y"},
+       MemoryStream::Ending::Close,
+       1,
        {{4, "x\n"}, {1, ""}, {0, "<untouched>"}}},
-      {"UTF-16: non-ASCII text", {Utf16Bytes({0x5F57, 0x661F, u'\r', u'\n'})}, MemoryStream::Ending::Close, 1,
+      {"UTF-16: non-ASCII text",
+       {Utf16Bytes({0x5F57, 0x661F, u'\r', u'\n'})},
+       MemoryStream::Ending::Close,
+       1,
        {{8, "\xE5\xBD\x97\xE6\x98\x9F\r\n"}, {0, "<untouched>"}}},
   };
   for (auto& c : cases) {
@@ -225,13 +264,30 @@ TEST(ReceiveData, DeliversBlocksAndReportsTheEnd) {
     std::vector<int> results;  // of successive calls
     std::string firstBlock;
   } cases[] = {
-      {"3000 buffered, 5000 more, then close", {head + first, more}, MemoryStream::Ending::Close, 10240,
-       {8000, 0}, first + more},
-      {"more buffered than wanted", {head + first}, MemoryStream::Ending::Close, 1000, {1000, 1000, 1000, 0},
+      {"3000 buffered, 5000 more, then close",
+       {head + first, more},
+       MemoryStream::Ending::Close,
+       10240,
+       {8000, 0},
+       first + more},
+      {"more buffered than wanted",
+       {head + first},
+       MemoryStream::Ending::Close,
+       1000,
+       {1000, 1000, 1000, 0},
        std::string(1000, 'x')},
-      {"filled across several receives", {head + "ab", "cd", "ef", "gh"}, MemoryStream::Ending::Close, 5,
-       {5, 3, 0}, "abcde"},
-      {"receive error", {head + first, more}, MemoryStream::Ending::Error, 10240, {-1}, first + more},
+      {"filled across several receives",
+       {head + "ab", "cd", "ef", "gh"},
+       MemoryStream::Ending::Close,
+       5,
+       {5, 3, 0},
+       "abcde"},
+      {"receive error",
+       {head + first, more},
+       MemoryStream::Ending::Error,
+       10240,
+       {-1},
+       first + more},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,7 +327,8 @@ TEST(ReceiveData, ReadsABodyFromTheScriptedServer) {
 // Shortens the idle time-out for one test.
 class ShortIdleTimeout {
  public:
-  explicit ShortIdleTimeout(std::chrono::milliseconds idle) : m_saved(platform::GetSocketTimeouts()) {
+  explicit ShortIdleTimeout(std::chrono::milliseconds idle)
+      : m_saved(platform::GetSocketTimeouts()) {
     platform::SetSocketTimeouts({m_saved.Connect, idle});
   }
   ~ShortIdleTimeout() { platform::SetSocketTimeouts(m_saved); }
@@ -292,7 +349,8 @@ TEST(SilentServer, EndsWithAnErrorAtTheTimeOutAndRunsTheWaitHook) {
   EXPECT_EQ(socket.ReceiveHeader(location), 1);
   socket.Close();
 
-  LoopbackServer silentBody({ConnectionScript().Send("HTTP/1.0 200 OK\r\n\r\nsome").ThenStaySilent()});
+  LoopbackServer silentBody(
+      {ConnectionScript().Send("HTTP/1.0 200 OK\r\n\r\nsome").ThenStaySilent()});
   ConnectAndRequest(socket, silentBody);
   ASSERT_EQ(socket.ReceiveHeader(location), 0);
   std::vector<std::uint8_t> data;
@@ -319,8 +377,8 @@ TEST(OpenHttpConnection, ReportsAFailedConnectOnlyWhenAsked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const std::string& url : {"http://127.0.0.1:" + std::to_string(closedPort) + "/u.ini",
-                                  "https://127.0.0.1:" + std::to_string(closedPort) + "/u.ini",
-                                  std::string("http:///u.ini")}) {
+                                   "https://127.0.0.1:" + std::to_string(closedPort) + "/u.ini",
+                                   std::string("http:///u.ini")}) {
       SCOPED_TRACE(url);
       ConnectionSettings settings;
       settings.Url = url;
@@ -380,7 +438,9 @@ TEST(OpenHttpConnection, GivesUpAtTheConnectTimeOut) {
   settings.Url = url;
   test::RecordingFeedback feedback;
   CHttpSocket socket;
-  EXPECT_EQ(OpenHttpConnection(socket, settings, url, "127.0.0.1", listener.port, feedback, ConnectFailure::Report), 0);
+  EXPECT_EQ(OpenHttpConnection(socket, settings, url, "127.0.0.1", listener.port, feedback,
+                               ConnectFailure::Report),
+            0);
   EXPECT_EQ(feedback.MessageIds(), std::vector<int>{30128});
   platform::TcpSocket tcp;
   EXPECT_EQ(tcp.Connect("127.0.0.1", listener.port), platform::ConnectError::TimedOut);
@@ -413,7 +473,8 @@ TEST(OpenHttpConnection, ConnectsToTheUrlsOwnPortOrToTheProxy) {
     ASSERT_EQ(AnalyzeURL(url, host, path, &port), 1);
     test::RecordingFeedback feedback;
     CHttpSocket socket;
-    ASSERT_EQ(OpenHttpConnection(socket, settings, url, host, port, feedback, ConnectFailure::Report), 1);
+    ASSERT_EQ(
+        OpenHttpConnection(socket, settings, url, host, port, feedback, ConnectFailure::Report), 1);
     ASSERT_EQ(SendHttpRequest(socket, settings, url, host, path), 1);
     std::string location;
     ASSERT_EQ(socket.ReceiveHeader(location), 0);

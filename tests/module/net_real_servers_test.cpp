@@ -19,7 +19,9 @@ class RealServers : public ::testing::Test {
  protected:
   void SetUp() override {
     auto loaded = test::LoadTestServers();
-    if (!loaded) GTEST_SKIP() << "test servers not running (CTest fixture devidu_servers): " << test::TestServersFile();
+    if (!loaded)
+      GTEST_SKIP() << "test servers not running (CTest fixture devidu_servers): "
+                   << test::TestServersFile();
     servers = *loaded;
   }
 
@@ -44,17 +46,20 @@ class RealServers : public ::testing::Test {
     int port = 0;
     if (AnalyzeURL(settings.Url, host, path, &port) != 1) return std::nullopt;
     CHttpSocket socket;
-    if (OpenHttpConnection(socket, settings, settings.Url, host, port, feedback, ConnectFailure::Report) != 1) {
+    if (OpenHttpConnection(socket, settings, settings.Url, host, port, feedback,
+                           ConnectFailure::Report) != 1) {
       return std::nullopt;
     }
     std::string location;
-    if (SendHttpRequest(socket, settings, settings.Url, host, path) != 1 || socket.ReceiveHeader(location) != 0) {
+    if (SendHttpRequest(socket, settings, settings.Url, host, path) != 1 ||
+        socket.ReceiveHeader(location) != 0) {
       return std::nullopt;
     }
     std::string body;
     std::vector<std::uint8_t> block;
     int n = 0;
-    while ((n = socket.ReceiveData(kDataBlockSize, block)) > 0) body.append(block.begin(), block.end());
+    while ((n = socket.ReceiveData(kDataBlockSize, block)) > 0)
+      body.append(block.begin(), block.end());
     socket.Close();
     if (n < 0) return std::nullopt;
     return body;
@@ -83,7 +88,7 @@ TEST_F(RealServers, FetchesOverHttpAndVerifiedHttps) {
   test::PutDocrootFile(servers, "plain.ini", body);
   test::ScopedEnv trust("SSL_CERT_FILE", servers.CaFile);
   for (const std::string& url : {servers.HttpUrl("plain.ini"), servers.HttpsUrl("plain.ini"),
-                                servers.HttpsUrl("plain.ini", "localhost")}) {
+                                 servers.HttpsUrl("plain.ini", "localhost")}) {
     SCOPED_TRACE(url);
     const auto fetched = Fetch(Direct(url));
     ASSERT_TRUE(fetched.has_value());
@@ -96,7 +101,9 @@ TEST_F(RealServers, FetchesOverHttpAndVerifiedHttps) {
 TEST_F(RealServers, RefusesCertificatesThatDoNotVerifyAndRefusedTunnels) {
   test::PutDocrootFile(servers, "secret.ini", "secret\n");
   test::ScopedEnv trust("SSL_CERT_FILE", servers.CaFile);
-  const auto at = [](int port) { return "https://127.0.0.1:" + std::to_string(port) + "/secret.ini"; };
+  const auto at = [](int port) {
+    return "https://127.0.0.1:" + std::to_string(port) + "/secret.ini";
+  };
   struct Case {
     const char* name;
     std::string url;
@@ -139,7 +146,8 @@ TEST_F(RealServers, ProxyGetsTheWholeUrlForHttpAndTunnelsHttps) {
   fetched = Fetch(ViaProxy(servers.HttpsUrl("proxied.ini")));
   ASSERT_TRUE(fetched.has_value());
   EXPECT_EQ(*fetched, body);
-  EXPECT_NE(ReadFile(servers.ProxyLog).find("CONNECT 127.0.0.1:" + std::to_string(servers.HttpsPort) + " HTTP/1.0"),
+  EXPECT_NE(ReadFile(servers.ProxyLog)
+                .find("CONNECT 127.0.0.1:" + std::to_string(servers.HttpsPort) + " HTTP/1.0"),
             std::string::npos);
   EXPECT_TRUE(feedback.Messages.empty());
 }

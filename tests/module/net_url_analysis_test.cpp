@@ -62,8 +62,10 @@ TEST(MakeUrl, BuildsDataFileUrlsFromTheCatalogueFolder) {
     const char* relative;
     const char* expected;
   } cases[] = {
-      {"http://example.test/elu/update.ini", "comet\\elements.dat", "http://example.test/elu/comet/elements.dat"},
-      {"http://example.test/elu/update.ini", "a\\b\\c d.txt", "http://example.test/elu/a/b/c d.txt"},
+      {"http://example.test/elu/update.ini", "comet\\elements.dat",
+       "http://example.test/elu/comet/elements.dat"},
+      {"http://example.test/elu/update.ini", "a\\b\\c d.txt",
+       "http://example.test/elu/a/b/c d.txt"},
       {"https://example.test:8443/x/y.ini", "z.dat", "https://example.test:8443/x/z.dat"},
       {"http://example.test", "z.dat", "http://z.dat"},
   };
@@ -88,8 +90,10 @@ TEST(HttpRequest, TextIsExactForDirectProxyAndTunnel) {
       {&proxied, "http://example.test:81/a/b.ini?x=1",
        "GET http://example.test:81/a/b.ini?x=1 HTTP/1.0\r\nHost: example.test\r\n\r\n"},
       // Inside the CONNECT tunnel the request is addressed as to the server.
-      {&proxied, "https://example.test/a/b.ini", "GET /a/b.ini HTTP/1.0\r\nHost: example.test\r\n\r\n"},
-      {&direct, "https://example.test/a/b.ini", "GET /a/b.ini HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+      {&proxied, "https://example.test/a/b.ini",
+       "GET /a/b.ini HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+      {&direct, "https://example.test/a/b.ini",
+       "GET /a/b.ini HTTP/1.0\r\nHost: example.test\r\n\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -103,11 +107,16 @@ TEST(HttpRequest, TextIsExactForDirectProxyAndTunnel) {
 
 std::string TestStrings(int id) {
   switch (id) {
-    case 30121: return "Cvoelu";
-    case 30122: return "UseProxy";
-    case 30123: return "ProxyAddress";
-    case 30124: return "ProxyPort";
-    default: return "";
+    case 30121:
+      return "Cvoelu";
+    case 30122:
+      return "UseProxy";
+    case 30123:
+      return "ProxyAddress";
+    case 30124:
+      return "ProxyPort";
+    default:
+      return "";
   }
 }
 

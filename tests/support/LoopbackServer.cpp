@@ -19,7 +19,8 @@ constexpr std::chrono::milliseconds kDrainLimit{10'000};
 
 }  // namespace
 
-ConnectionScript& ConnectionScript::Send(std::string bytes, std::size_t pieceSize, std::chrono::milliseconds pause) {
+ConnectionScript& ConnectionScript::Send(std::string bytes, std::size_t pieceSize,
+                                         std::chrono::milliseconds pause) {
   m_chunks.push_back({std::move(bytes), pieceSize, pause});
   return *this;
 }
@@ -46,7 +47,8 @@ ConnectionScript& ConnectionScript::WithoutRequest() {
 
 ConnectionScript Reply(std::string bytes) { return ConnectionScript().Send(std::move(bytes)); }
 
-LoopbackServer::LoopbackServer(std::vector<ConnectionScript> scripts) : m_scripts(std::move(scripts)) {
+LoopbackServer::LoopbackServer(std::vector<ConnectionScript> scripts)
+    : m_scripts(std::move(scripts)) {
   if (m_scripts.empty()) m_scripts.emplace_back();
   if (::pipe2(m_stopPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -56,7 +58,8 @@ LoopbackServer::LoopbackServer(std::vector<ConnectionScript> scripts) : m_script
   addr.sin_port = 0;
   socklen_t len = sizeof addr;
   if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(m_listenFd, 16) != 0 || ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      ::listen(m_listenFd, 16) != 0 ||
+      ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
     throw std::runtime_error("loopback server: cannot listen");
   }
   m_port = ntohs(addr.sin_port);
@@ -137,9 +140,11 @@ void LoopbackServer::Play(int fd, const ConnectionScript& script, std::size_t in
   for (const auto& chunk : script.Chunks()) {
     std::size_t sent = 0;
     do {
-      const std::size_t piece = chunk.PieceSize == 0 ? chunk.Bytes.size() - sent
-                                                     : std::min(chunk.PieceSize, chunk.Bytes.size() - sent);
-      if (piece > 0 && ::send(fd, chunk.Bytes.data() + sent, piece, MSG_NOSIGNAL) != static_cast<ssize_t>(piece)) {
+      const std::size_t piece = chunk.PieceSize == 0
+                                    ? chunk.Bytes.size() - sent
+                                    : std::min(chunk.PieceSize, chunk.Bytes.size() - sent);
+      if (piece > 0 && ::send(fd, chunk.Bytes.data() + sent, piece, MSG_NOSIGNAL) !=
+                           static_cast<ssize_t>(piece)) {
         stopping = true;
         break;
       }

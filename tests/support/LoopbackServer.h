@@ -22,7 +22,7 @@ class ConnectionScript {
   };
   struct Chunk {
     std::string Bytes;
-    std::size_t PieceSize = 0;  // 0: all at once
+    std::size_t PieceSize = 0;           // 0: all at once
     std::chrono::milliseconds Pause{0};  // after each piece
   };
 

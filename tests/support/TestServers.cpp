@@ -14,7 +14,9 @@ std::string TestServers::HttpsUrl(const std::string& name, const std::string& ho
   return "https://" + host + ":" + std::to_string(HttpsPort) + "/" + name;
 }
 
-std::string TestServersFile() { return std::string(DEVIDU_BINARY_DIR) + "/test-servers/servers.env"; }
+std::string TestServersFile() {
+  return std::string(DEVIDU_BINARY_DIR) + "/test-servers/servers.env";
+}
 
 std::optional<TestServers> LoadTestServers() {
   std::ifstream in(TestServersFile());
@@ -39,7 +41,8 @@ std::optional<TestServers> LoadTestServers() {
   return servers;
 }
 
-std::string PutDocrootFile(const TestServers& servers, const std::string& name, const std::string& content) {
+std::string PutDocrootFile(const TestServers& servers, const std::string& name,
+                           const std::string& content) {
   const std::string path = servers.Docroot + "/" + name;
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
   return path;

@@ -9,15 +9,15 @@
 namespace devidu::test {
 
 struct TestServers {
-  int HttpPort = 0;          // nginx, plain HTTP
-  int HttpsPort = 0;         // nginx, certificate of the test CA for 127.0.0.1 and localhost
-  int WrongHostPort = 0;     // nginx, certificate of the test CA for another host name
-  int UntrustedPort = 0;     // nginx, self-signed certificate for 127.0.0.1 and localhost
-  int ProxyPort = 0;         // tinyproxy
-  std::string CaFile;        // the test CA's certificate (PEM), for SSL_CERT_FILE
-  std::string Docroot;       // served by every nginx port; tests may add files
-  std::string AccessLog;     // nginx's access log (request lines as received)
-  std::string ProxyLog;      // tinyproxy's log
+  int HttpPort = 0;       // nginx, plain HTTP
+  int HttpsPort = 0;      // nginx, certificate of the test CA for 127.0.0.1 and localhost
+  int WrongHostPort = 0;  // nginx, certificate of the test CA for another host name
+  int UntrustedPort = 0;  // nginx, self-signed certificate for 127.0.0.1 and localhost
+  int ProxyPort = 0;      // tinyproxy
+  std::string CaFile;     // the test CA's certificate (PEM), for SSL_CERT_FILE
+  std::string Docroot;    // served by every nginx port; tests may add files
+  std::string AccessLog;  // nginx's access log (request lines as received)
+  std::string ProxyLog;   // tinyproxy's log
 
   // "http://127.0.0.1:<HttpPort>/" + name, and the https form.
   std::string HttpUrl(const std::string& name) const;
@@ -30,7 +30,8 @@ std::string TestServersFile();
 std::optional<TestServers> LoadTestServers();
 
 // Writes `content` to Docroot/`name` and returns its path.
-std::string PutDocrootFile(const TestServers& servers, const std::string& name, const std::string& content);
+std::string PutDocrootFile(const TestServers& servers, const std::string& name,
+                           const std::string& content);
 
 // Sets an environment variable for the lifetime of the object.
 class ScopedEnv {
