@@ -1,0 +1,146 @@
+// The data update dialog (template 30102, "データ更新"): the user picks the
+// update source, scans the catalogue, ticks items and runs the update with
+// the same button. The dialog carries every operation of a data update as a
+// member; this file holds its window, its shared state, the status line,
+// the information pane and the message pump.
+//
+// Deep code (network, scan, update run) talks to the user through
+// Feedback(), the dialog's ui::UserFeedback: message boxes for string-table
+// ids, the status line 30011, the progress bar 31004 and the pump.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/UpdateObject.h"
+#include "host/CCorCvo.h"
+#include "host/CCvoBitmapButton.h"
+#include "host/CCvoButton.h"
+#include "host/CCvoDialog.h"
+#include "host/CCvoGroupBox.h"
+#include "host/CCvoListBoxCheck.h"
+#include "host/CCvoProgressCtrl.h"
+#include "host/CCvoRadioButton.h"
+#include "host/CCvoRichEditCtrl.h"
+#include "host/CCvoStatic.h"
+#include "ui/FontSpec.h"
+#include "ui/Geometry.h"
+#include "ui/LinkEvent.h"
+#include "ui/UserFeedback.h"
+
+namespace devidu {
+
+class CQelEluDlgFeedback;
+
+class CQelEluDlg : public CCvoDialog {
+ public:
+  // Control ids the dialog's members address.
+  static constexpr int kTemplateId = 30102;
+  static constexpr int kStatusLine = 30011;
+  static constexpr int kInfoPane = 30008;
+  static constexpr int kCheckList = 30009;
+  static constexpr int kListLabel = 30012;
+  static constexpr int kProgress = 31004;
+  static constexpr int kScanButton = 30006;
+
+  CQelEluDlg(CCorCvo* engine, CCorCvo* secondEngine, ui::Dialog* parent);
+  explicit CQelEluDlg(ui::Dialog* parent);
+  ~CQelEluDlg() override;
+
+  // 1: scan as soon as the dialog opens. Call between construction and
+  // DoModal.
+  void StartUpdate(int start);
+
+  // The user-facing side effects for the network and update code; valid
+  // for the dialog's lifetime, acting on the controls while the window is
+  // open.
+  ui::UserFeedback& Feedback();
+
+  // --- Value fields (the shared state of a data update).
+  CCorCvo* Engine = nullptr;        // not owned; null without engines
+  CCorCvo* SecondEngine = nullptr;  // not owned; may be null
+  std::string Url;                  // catalogue URL; redirects overwrite it
+  int ScanState = 0;                // 0 not started, 1 scan next, 2 update next
+  int UseProxy = 0;
+  std::string ProxyAddress;
+  int ProxyPort = 0;
+  std::string UpdateFile;           // catalogue file of the file source
+  int UpdateViaNet = 1;             // 1 the Internet, 0 the update file
+  std::string TempFolder;           // download folder of a network run
+  std::vector<CUpdateObject> UpdateObjects;  // entry i is check-list row i
+  int UseLastUpdate = 0;            // satellite data: non-zero daily, 0 weekly
+
+  // --- Information pane and status messages.
+  // Puts string `stringId` into control `itemId` (always the status line).
+  void DisplayMessage(int itemId, int stringId);
+  // Makes strings 30143, 30144 and 30145, joined, the pane's text.
+  void DisplayIdleMessage();
+  // Resolves a catalogue comment's escapes in place: backslash-n a line
+  // feed, backslash-r a carriage return, backslash and any other character
+  // that character; a backslash at the very end stays.
+  static void ParseMessage(std::string& text);
+  // Runs every pending window message and returns at once.
+  void DispatchWindowsMessage();
+
+ protected:
+  bool OnInitDialog() override;
+  void AttachControls() override;
+  void OnDestroy() override;
+  // The status line's text acts as a second Scan/Update button.
+  void OnLButtonDown(ui::Point point) override;
+  void OnLButtonUp(ui::Point point) override;
+  // Link notification of the information pane: a press opens the link's
+  // text (http, https and mailto only) and leaves the selection as it was.
+  void OnInfoLink(const ui::LinkEvent& link, long* result);
+
+  // Sets every check-list row's enabled state to `flag`.
+  void EnableAllListItems(int flag);
+  // Makes sure the folder of the full file path `path` exists, creating
+  // missing folders; 1 when it exists afterwards, 0 when the path has no
+  // folder part or the folder cannot be made. A plain file standing where
+  // the folder should be counts as existing.
+  int CheckFilePath(const std::string& path);
+
+  // The Scan/Update button.
+  void OnEluScanUpdate();
+
+  // ------------------------------------------------------------------
+  // To be added with the subsystems that own them (not written yet):
+  //   source choice:  GetUpdateType, GetFileSettings, ShowUpdateType,
+  //                   ShowNetworkConnection, ShowUpdateFile,
+  //                   OnEluRadioTypeNet (30002), OnEluRadioTypeFile (30003),
+  //                   OnEluTypeFileRef (31002), OnEluTypeNetSetup (31001)
+  //   network:        GetNetworkSettings, GetNetworkControlFile, downloads
+  //   scan:           ScanUpdate, IsThisLatestFile
+  //   update run:     ConfirmFileOverwrite, DoUpdate, EndOfUpdate,
+  //                   DeleteTemporaryFiles, element imports
+  //   static int UpdateSpacecraftList();
+  // Handlers are bound in the constructors with MapClicked(id, ...).
+  // ------------------------------------------------------------------
+
+  // --- Control wrappers.
+  CCvoGroupBox MethodGroup;         // 31006
+  CCvoButton SettingsButton;        // 31001
+  CCvoButton BrowseButton;          // 31002
+  CCvoStatic ListLabel;             // 30012
+  CCvoRadioButton NetRadio;         // 30002
+  CCvoRadioButton FileRadio;        // 30003
+  CCvoStatic ConnectionLabel;       // 30004
+  CCvoBitmapButton ScanButton;      // 30006
+  CCvoRichEditCtrl InfoPane;        // 30008
+  CCvoProgressCtrl Progress;        // 31004
+  CCvoListBoxCheck CheckList;       // 30009
+  ui::FontSpec ListFont;            // fixed-pitch font of the check-list
+  ui::FontSpec StatusFont;          // underlined font of the status line
+  ui::Rect StatusHotRect;           // clickable part of the status line
+
+ private:
+  friend class CQelEluDlgFeedback;
+  void MapMessages();
+  ui::FontSpec Font(int id) const;
+
+  std::unique_ptr<CQelEluDlgFeedback> feedback_;
+};
+
+}  // namespace devidu
