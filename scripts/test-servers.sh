@@ -21,13 +21,19 @@ stop_servers() {
   done
 }
 
+# True when something accepts connections on 127.0.0.1:$1 (bash's /dev/tcp,
+# so nothing beyond bash is needed).
+listening() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
 # A port nobody listens on now (tried at random; the servers bind at once).
 used_ports=""
 free_port() {
   local port
   for _ in $(seq 200); do
     port=$((20000 + RANDOM % 40000))
-    if ! ss -Htln "sport = :$port" | grep -q . && [[ " $used_ports " != *" $port "* ]]; then
+    if ! listening "$port" && [[ " $used_ports " != *" $port "* ]]; then
       used_ports="$used_ports $port"
       echo "$port"
       return
@@ -135,7 +141,7 @@ CONF
   # Ready when every port accepts.
   for port in $http $https $wrong $untrusted $proxy; do
     for i in $(seq 100); do
-      ss -Htln "sport = :$port" | grep -q . && break
+      listening "$port" && break
       [[ $i == 100 ]] && { echo "server on port $port did not start" >&2; stop_servers; exit 1; }
       sleep 0.05
     done
