@@ -43,7 +43,7 @@ void SyncFolder(const std::string& folder) {
 // it over `path`. A crash at any point leaves either the old or the new
 // file, never a half-written one.
 template <typename Produce>
-bool ReplaceAtomically(const std::string& path, Produce produce) {
+bool ReplaceAtomically(const std::string& path, Produce produce, bool durable = true) {
   std::string folder = ParentFolder(path);
   std::string pattern = JoinPath(folder.empty() ? "." : folder, "." + FileName(path) + ".XXXXXX");
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -53,10 +53,10 @@ bool ReplaceAtomically(const std::string& path, Produce produce) {
   mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
-  bool ok = produce(fd) && ::fsync(fd) == 0;
+  bool ok = produce(fd) && (!durable || ::fsync(fd) == 0);
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(name.data(), path.c_str()) == 0) {
-    SyncFolder(folder);
+    if (durable) SyncFolder(folder);
     return true;
   }
   ::unlink(name.data());
@@ -106,8 +106,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   return data;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  return ReplaceAtomically(path, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool durable) {
+  return ReplaceAtomically(
+      path, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); }, durable);
 }
 
 bool CopyFileAtomic(const std::string& from, const std::string& to) {

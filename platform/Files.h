@@ -16,8 +16,11 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // Replaces `path` atomically: writes a temporary file in the same folder,
 // flushes it to disk, renames it over `path`, and syncs the folder. On any
-// failure the old file is untouched and false is returned.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// failure the old file is untouched and false is returned. With `durable`
+// false the data is not flushed to disk: the replacement stays atomic for
+// other processes and after a crash of this one, but not after a power
+// loss (for callers that rewrite a file many times and flush once).
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool durable = true);
 
 // Copies `from` over `to` atomically (as WriteFileAtomic, streaming).
 // False when `from` cannot be read or `to` cannot be written; the old `to`

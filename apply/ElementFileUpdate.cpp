@@ -1,0 +1,106 @@
+#include "apply/ElementFileUpdate.h"
+
+#include "catalogue/Freshness.h"
+#include "catalogue/SettingNames.h"
+#include "host/CCommonFile.h"
+#include "host/CElementImport.h"
+#include "host/CRegistry.h"
+#include "host/ElementFileLines.h"
+#include "platform/Files.h"
+#include "platform/MulDiv.h"
+#include "platform/Text.h"
+
+namespace devidu {
+
+using platform::Format;
+
+ElementFileUpdate::ElementFileUpdate(CCorCvo* engine, CCorCvo* secondEngine,
+                                     ui::UserFeedback& feedback, void* parent)
+    : engine_(engine), secondEngine_(secondEngine), feedback_(feedback), parent_(parent) {}
+
+std::string ElementFileUpdate::Ask(const std::string& command) {
+  return engine_ != nullptr ? engine_->Doit(command) : std::string();
+}
+
+void ElementFileUpdate::Tell(const std::string& command, bool alsoSecond) {
+  if (engine_ != nullptr) engine_->Doit(command);
+  if (alsoSecond && secondEngine_ != nullptr) secondEngine_->Doit(command);
+}
+
+int ElementFileUpdate::UpdateElementFile(const std::string& kind, const std::string& localFile,
+                                         const std::string& installedDate) {
+  int comet = platform::EqualsNoCase(kind, names::kComet) ? 1 : 0;
+  if (CheckForCustomizedFile(comet) == 0) return 0;
+  return comet ? UpdateCmtElementFile(localFile, installedDate) : UpdateMplElementFile();
+}
+
+int ElementFileUpdate::CheckForCustomizedFile(int comet) {
+  std::string current = Ask(comet ? "? solar.comet.file" : "? Solar.MinorPlanet.File");
+  if (current.empty() || !CCommonFile::DoesFileExist(current)) {
+    feedback_.ShowMessage(30158, ui::Icon::None, ui::Buttons::Ok);
+    return 0;
+  }
+  std::string registered = CRegistry::ReadText(
+      names::kFiles, comet ? names::kCometElmFile : names::kMinorPlanetElmFile, "");
+  // Linux has no short names: the same file on disk, or the same text
+  // without regard to case, is the registered file.
+  if (platform::SameFile(current, registered) || platform::EqualsNoCase(current, registered))
+    return 1;
+  return feedback_.ShowMessage(30156, ui::Icon::Information, ui::Buttons::OkCancel, {current}) ==
+                 ui::Answer::Ok
+             ? 1
+             : 0;
+}
+
+int ElementFileUpdate::UpdateCmtElementFile(const std::string& localFile,
+                                            const std::string& installedDate) {
+  feedback_.SetStatus(30179);
+  // A comet file that cannot be read imports nothing; recording its date
+  // would hide the item from the next scan, so it is reported instead.
+  int n = 0;
+  if (!platform::FileExists(localFile) ||
+      !ForEachElementRecord(localFile, [&](const std::string&) { ++n; })) {
+    feedback_.ShowMessage(30176, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return 0;
+  }
+  CElementImport importer(1, engine_);
+  int count = platform::Wtoi(Ask("? solar.comet.count"));
+  long status = 0;
+  bool writeError = false;
+  for (int i = 0; i < n && status >= 0; ++i) {
+    feedback_.SetProgress(platform::MulDiv(i, 100, n) + 1);
+    long r = importer.UpdateElement(localFile, i, &status, parent_);
+    if (r < -1) {
+      writeError = true;
+      break;
+    }
+    if (r >= count) {
+      Tell("solar.comet.DataAdd = TRUE", true);
+      ++count;
+    } else if (r >= 0) {
+      Tell(Format("solar.comet.no%ld.DataUpdate = TRUE", r + 1), true);
+    }
+    feedback_.Pump();
+  }
+  if (writeError) {
+    feedback_.ShowMessage(30157, ui::Icon::Exclamation, ui::Buttons::Ok, {importer.GetErrorMessage()});
+    return 0;
+  }
+  WriteInstalledDate(names::kComet, "", installedDate);
+  return 1;
+}
+
+int ElementFileUpdate::UpdateMplElementFile() {
+  bool shown = platform::EqualsNoCase(Ask("? Solar.MinorPlanet.Vector.Visible"), "TRUE");
+  Tell("Solar.MinorPlanet.Reload()", false);
+  Tell(Format("Solar.MinorPlanet.Vector.Visible = %s", shown ? "TRUE" : "FALSE"), false);
+  return 1;
+}
+
+int ElementFileUpdate::GetObjectCount(const std::string& path) {
+  int count = 0;
+  ForEachElementRecord(path, [&](const std::string&) { ++count; });
+  return count;
+}
+
+}  // namespace devidu

@@ -1,0 +1,15 @@
+// The spacecraft list: "spacecraft.txt" in the spacecraft folder
+// (DERAVE7:solar\spacecraft) names every trajectory file ("*.trj", not
+// folders, not below sub-folders) lying there. Rebuilt whole on every call:
+// UTF-16LE with a byte-order mark, one name per line ended by CR LF, in the
+// order of CSortableStringArray::Compare; with no trajectory file only the
+// byte-order mark. The file is replaced atomically; when the folder is
+// missing or cannot be written, nothing is written and the old list stays.
+#pragma once
+
+namespace devidu {
+
+// Always 1, whether or not the list could be written.
+int UpdateSpacecraftList();
+
+}  // namespace devidu

@@ -1,0 +1,89 @@
+// The update run: installs the checked entries of a scan and makes the
+// engine take the new data in.
+//
+//  1. refuses an empty selection (message 30170);
+//  2. disables the dialog's commands and rows;
+//  3. fetches the files: downloads them (network mode) or takes them from
+//     the catalogue's folder (file mode);
+//  4. copies every data file with a target over the installed one,
+//     atomically, and records its date; a copy that fails is reported
+//     (30176) and its date is not recorded, so the next scan offers it
+//     again;
+//  5. imports comets and reloads minor planets (ElementFileUpdate);
+//  6. saves the satellite display switches by satellite number, makes the
+//     engine re-read the satellite file, and restores them (satellites it
+//     did not know before end hidden);
+//  7. makes the engine re-read its other data files, reloads novae when
+//     they were chosen, rebuilds the spacecraft list and redraws the sky.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/UpdateObject.h"
+#include "host/CCorCvo.h"
+#include "ui/UserFeedback.h"
+
+namespace devidu {
+
+// What the run needs of the dialog it runs in.
+class UpdateRunHost {
+ public:
+  virtual ~UpdateRunHost() = default;
+  // A row counts as checked when its check state is exactly 1.
+  virtual bool IsRowChecked(std::size_t row) const = 0;
+  virtual void EnableAllListItems(int flag) = 0;
+  // Non-zero when the folder of a target path exists or could be made.
+  virtual int CheckFilePath(const std::string& path) = 0;
+  // The Close, Help and Scan buttons.
+  virtual void EnableRunCommands(bool enable) = 0;
+  // Network mode: downloads every checked entry into a new temporary
+  // folder, setting its LocalFile; 1 when all arrived, 0 after a reported
+  // failure that left nothing behind.
+  virtual int DownloadAllFiles(std::uint32_t totalSize) = 0;
+  virtual ui::UserFeedback& Feedback() = 0;
+};
+
+// The dialog's state the run works on (not owned).
+struct UpdateRunState {
+  CCorCvo* Engine = nullptr;
+  CCorCvo* SecondEngine = nullptr;
+  std::vector<CUpdateObject>* UpdateObjects = nullptr;
+  int UpdateViaNet = 1;
+  std::string UpdateFile;
+  std::string* TempFolder = nullptr;
+};
+
+class UpdateRun {
+ public:
+  UpdateRun(UpdateRunHost& host, UpdateRunState state);
+
+  // 1 to go on; 0 when the user cancelled the question about hand-edited
+  // minor-planet data (30188).
+  int ConfirmFileOverwrite();
+  // 1 when the run went through to its end; 0 when refused or the
+  // download failed.
+  int DoUpdate();
+  // Deletes each checked entry's LocalFile, then the (then empty) folder.
+  void DeleteTemporaryFiles();
+
+  // The local copy of an entry in file mode: the catalogue's folder joined
+  // with its DATA path ('\' becomes '/').
+  static std::string LocalFileBeside(const std::string& catalogue, const std::string& data);
+
+ private:
+  bool Checked(std::size_t i) const { return host_.IsRowChecked(i); }
+  void InstallPass();
+  void ElementPass();
+  void ReloadSatellites();
+  void ReloadDataFiles();
+  std::string Ask(const std::string& command);
+  void Tell(const std::string& command);
+
+  UpdateRunHost& host_;
+  UpdateRunState state_;
+};
+
+}  // namespace devidu
