@@ -11,6 +11,7 @@ inline constexpr int kFixedPitch = 0x01;
 inline constexpr int kFamilyModern = 0x30;
 inline constexpr int kShiftJisCharset = 128;
 inline constexpr int kWeightNormal = 400;
+inline constexpr int kDefaultPointSize = 9;
 
 struct FontSpec {
   std::string face;

@@ -1,0 +1,31 @@
+#include "ui/qt/DialogWidget.h"
+
+#include <QMouseEvent>
+
+#include "ui/Dialog.h"
+
+namespace devidu::ui::qt {
+
+DialogWidget::DialogWidget(Dialog& owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
+
+// The dialog decides whether and how it ends (EndDialog calls done()).
+void DialogWidget::reject() { owner_.DispatchCommand(kIdCancel); }
+void DialogWidget::accept() { owner_.DispatchCommand(kIdOk); }
+
+void DialogWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    const QPoint p = event->position().toPoint();
+    owner_.OnLButtonDown(Point{p.x(), p.y()});
+  }
+  QDialog::mousePressEvent(event);
+}
+
+void DialogWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    const QPoint p = event->position().toPoint();
+    owner_.OnLButtonUp(Point{p.x(), p.y()});
+  }
+  QDialog::mouseReleaseEvent(event);
+}
+
+}  // namespace devidu::ui::qt

@@ -1,0 +1,30 @@
+// The QDialog behind a dialog: routes the close box and Escape to the
+// dialog's Cancel command and the left mouse button to the dialog's
+// handlers, in client coordinates. Plain labels pass their presses up to
+// here, so a click on a static text reaches the dialog.
+#pragma once
+
+#include <QDialog>
+
+namespace devidu::ui {
+class Dialog;
+}
+
+namespace devidu::ui::qt {
+
+class DialogWidget : public QDialog {
+ public:
+  DialogWidget(Dialog& owner, QWidget* parent);
+
+  void reject() override;
+  void accept() override;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  Dialog& owner_;
+};
+
+}  // namespace devidu::ui::qt

@@ -1,0 +1,132 @@
+#include "ui/qt/QtBackend.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "platform/BlockingWait.h"
+#include "ui/qt/FontMapper.h"
+#include "ui/qt/QtDialogWindow.h"
+
+namespace devidu::ui::qt {
+namespace {
+
+// The framework's default dialog font.
+FontSpec DefaultDialogFont() {
+  FontSpec font;
+  font.face = "MS UI Gothic";
+  font.pointSize = kDefaultPointSize;
+  return font;
+}
+
+// QApplication keeps references to argc and argv for its lifetime.
+int fallbackArgc = 1;
+char fallbackName[] = "devidu";
+char* fallbackArgv[] = {fallbackName, nullptr};
+
+// "Text (*.ini)|*.ini|" -> "Text (*.ini) (*.ini)" filters.
+QStringList NameFilters(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
+  }
+  return filters;
+}
+
+}  // namespace
+
+QtBackend::QtBackend(int& argc, char** argv) {
+  if (!QApplication::instance()) ownApplication_ = std::make_unique<QApplication>(argc, argv);
+  platform::SetBlockingWaitHook(
+      [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
+QtBackend::QtBackend() : QtBackend(fallbackArgc, fallbackArgv) {}
+
+QtBackend::~QtBackend() { platform::SetBlockingWaitHook(nullptr); }
+
+std::unique_ptr<DialogWindow> QtBackend::CreateDialogWindow(Dialog& owner,
+                                                            const DialogTemplate& tmpl,
+                                                            DialogWindow* parent) {
+  auto* parentWindow = dynamic_cast<QtDialogWindow*>(parent);
+  return std::make_unique<QtDialogWindow>(owner, tmpl,
+                                          parentWindow ? parentWindow->Widget() : nullptr);
+}
+
+Answer QtBackend::ShowMessageBox(const MessageBoxRequest& request) {
+  QMessageBox box;
+  box.setWindowTitle(QString::fromStdString(request.title));
+  box.setText(QString::fromStdString(request.text));
+  box.setFont(ToQFont(DefaultDialogFont()));
+  switch (request.icon) {
+    case Icon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case Icon::Exclamation:
+    case Icon::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case Icon::None:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+  }
+  struct Choice {
+    QMessageBox::StandardButton button;
+    const char* text;
+    Answer answer;
+  };
+  std::vector<Choice> choices;
+  switch (request.buttons) {
+    case Buttons::Ok:
+      choices = {{QMessageBox::Ok, "OK", Answer::Ok}};
+      break;
+    case Buttons::OkCancel:
+      choices = {{QMessageBox::Ok, "OK", Answer::Ok},
+                 {QMessageBox::Cancel, "キャンセル", Answer::Cancel}};
+      break;
+    case Buttons::YesNo:
+      choices = {{QMessageBox::Yes, "はい(&Y)", Answer::Yes}, {QMessageBox::No, "いいえ(&N)", Answer::No}};
+      break;
+  }
+  QMessageBox::StandardButtons buttons;
+  for (const Choice& choice : choices) buttons |= choice.button;
+  box.setStandardButtons(buttons);
+  for (const Choice& choice : choices) box.button(choice.button)->setText(QString::fromUtf8(choice.text));
+  box.setDefaultButton(choices.front().button);
+  const int pressed = box.exec();
+  for (const Choice& choice : choices) {
+    if (pressed == choice.button) return choice.answer;
+  }
+  // The close box answers as the platform's would: Cancel or No when there
+  // is one, else OK.
+  return choices.size() > 1 ? choices.back().answer : Answer::Ok;
+}
+
+std::optional<std::string> QtBackend::ShowOpenFileDialog(const OpenFileRequest& request) {
+  QFileDialog dialog(nullptr, QString(), QString::fromStdString(request.startFolder));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::ReadOnly, request.hideReadOnly);
+  dialog.setNameFilters(NameFilters(request.filter));
+  dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+  const QString initial = QString::fromStdString(request.initialName);
+  if (!initial.contains(QLatin1Char('*'))) dialog.selectFile(initial);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
+void QtBackend::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtBackend::OpenUrl(const std::string& url) {
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+BaseUnits QtBackend::DefaultBaseUnits() const {
+  return MeasureBaseUnits(ToQFont(DefaultDialogFont()));
+}
+
+}  // namespace devidu::ui::qt

@@ -1,0 +1,472 @@
+#include "ui/qt/QtDialogWindow.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTextCursor>
+
+#include "ui/Dialog.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Resources.h"
+#include "ui/qt/BitmapButton.h"
+#include "ui/qt/FontMapper.h"
+#include "ui/qt/RichTextPane.h"
+
+namespace devidu::ui::qt {
+namespace {
+
+constexpr int kIconSize = 32;
+// Extra pixels of a check-list row over its font's line height.
+constexpr int kRowPadding = 2;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// A plain label passes mouse presses on to the dialog; only the text of
+// labels that name a control gets a mnemonic.
+QLabel* MakeLabel(const ControlTemplate& c, QWidget* parent) {
+  auto* label = new QLabel(Q(c.text), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(((c.styles & style::kCenter) ? Qt::AlignHCenter : Qt::AlignLeft) |
+                      Qt::AlignTop);
+  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  return label;
+}
+
+}  // namespace
+
+QtDialogWindow::QtDialogWindow(Dialog& owner, const DialogTemplate& tmpl, QWidget* parent)
+    : owner_(owner), tmpl_(tmpl), widget_(new DialogWidget(owner, parent)) {
+  Build();
+}
+
+QtDialogWindow::~QtDialogWindow() { delete widget_; }
+
+void QtDialogWindow::Build() {
+  const QFont font = ToQFont(tmpl_.font);
+  widget_->setFont(font);
+  widget_->setWindowTitle(Q(tmpl_.title));
+  base_ = MeasureBaseUnits(font);
+  const Rect size = DialogUnitsToPixels(Rect{0, 0, tmpl_.width, tmpl_.height}, base_);
+  widget_->setFixedSize(size.Width(), size.Height());
+
+  QButtonGroup* radioGroup = nullptr;
+  QLabel* pendingBuddy = nullptr;
+  std::vector<QWidget*> groupBoxes;
+  for (const ControlTemplate& c : tmpl_.controls) {
+    QWidget* w = nullptr;
+    switch (c.kind) {
+      case ControlKind::GroupBox: {
+        auto* box = new QGroupBox(Q(c.text), widget_);
+        groupBoxes.push_back(box);
+        w = box;
+        break;
+      }
+      case ControlKind::PushButton:
+      case ControlKind::DefaultPushButton:
+      case ControlKind::OwnerDrawButton: {
+        auto* button = new BitmapButton(Q(c.text), widget_);
+        button->setAutoDefault(false);
+        button->setDefault(c.kind == ControlKind::DefaultPushButton);
+        w = button;
+        break;
+      }
+      case ControlKind::AutoRadioButton: {
+        auto* radio = new QRadioButton(Q(c.text), widget_);
+        if (!radioGroup || (c.styles & style::kGroup)) radioGroup = new QButtonGroup(widget_);
+        radioGroup->addButton(radio);
+        w = radio;
+        break;
+      }
+      case ControlKind::AutoCheckBox:
+        w = new QCheckBox(Q(c.text), widget_);
+        break;
+      case ControlKind::Static: {
+        QLabel* label = MakeLabel(c, widget_);
+        if (c.text.find('&') != std::string::npos) {
+          label->setTextFormat(Qt::AutoText);
+          pendingBuddy = label;
+        }
+        w = label;
+        break;
+      }
+      case ControlKind::IconStatic: {
+        auto* label = new QLabel(widget_);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        w = label;
+        break;
+      }
+      case ControlKind::Edit: {
+        auto* edit = new QLineEdit(widget_);
+        edit->setFrame((c.styles & style::kBorder) != 0);
+        w = edit;
+        break;
+      }
+      case ControlKind::RichEdit: {
+        auto* pane = new RichTextPane(widget_);
+        pane->setFrameShape((c.styles & style::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+        pane->setVerticalScrollBarPolicy((c.styles & style::kDisableNoScroll)
+                                             ? Qt::ScrollBarAlwaysOn
+                                             : Qt::ScrollBarAsNeeded);
+        pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        w = pane;
+        break;
+      }
+      case ControlKind::ListBox: {
+        auto* list = new QListWidget(widget_);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setUniformItemSizes(true);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        w = list;
+        break;
+      }
+      case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(widget_);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        w = bar;
+        break;
+      }
+    }
+    const Rect r = DialogUnitsToPixels(c.DialogUnitRect(), base_);
+    w->setGeometry(r.left, r.top, r.Width(), r.Height());
+    w->setEnabled((c.styles & style::kDisabled) == 0);
+    w->setFocusPolicy((c.styles & style::kTabStop) || IsButtonKind(c.kind) ||
+                              c.kind == ControlKind::Edit || c.kind == ControlKind::ListBox ||
+                              c.kind == ControlKind::RichEdit
+                          ? Qt::StrongFocus
+                          : Qt::NoFocus);
+    // A label with a mnemonic hands the focus to the control after it.
+    if (pendingBuddy && w != pendingBuddy) {
+      pendingBuddy->setBuddy(w);
+      pendingBuddy = nullptr;
+    }
+    if (IsButtonKind(c.kind) && c.id != kStaticId) {
+      const int id = c.id;
+      QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked,
+                       [this, id] { owner_.DispatchCommand(id); });
+    }
+    if (c.id != kStaticId) {
+      controls_[c.id] = w;
+      fonts_[c.id] = tmpl_.font;
+    }
+  }
+  // Group boxes are frames behind the controls they surround.
+  for (QWidget* box : groupBoxes) box->lower();
+}
+
+QWidget* QtDialogWindow::ControlWidget(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+QListWidget* QtDialogWindow::List(int id) const {
+  return qobject_cast<QListWidget*>(ControlWidget(id));
+}
+QProgressBar* QtDialogWindow::ProgressBar(int id) const {
+  return qobject_cast<QProgressBar*>(ControlWidget(id));
+}
+RichTextPane* QtDialogWindow::Pane(int id) const {
+  return dynamic_cast<RichTextPane*>(ControlWidget(id));
+}
+
+void QtDialogWindow::Show() { widget_->show(); }
+
+int QtDialogWindow::RunModal() {
+  // EndDialog from OnInitDialog ends the dialog before it is shown.
+  if (ended_) return result_;
+  running_ = true;
+  widget_->exec();
+  running_ = false;
+  if (!ended_) {
+    ended_ = true;
+    result_ = kIdCancel;
+  }
+  return result_;
+}
+
+void QtDialogWindow::End(int result) {
+  if (ended_) return;
+  ended_ = true;
+  result_ = result;
+  widget_->done(result);
+}
+
+void QtDialogWindow::FocusFirstTabStop() {
+  for (const ControlTemplate& c : tmpl_.controls) {
+    QWidget* w = ControlWidget(c.id);
+    if (w && (c.styles & style::kTabStop) && w->isEnabled()) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
+void QtDialogWindow::SetEnabled(int id, bool enabled) {
+  if (QWidget* w = ControlWidget(id)) w->setEnabled(enabled);
+}
+bool QtDialogWindow::IsEnabled(int id) const {
+  QWidget* w = ControlWidget(id);
+  return w && w->isEnabled();
+}
+
+void QtDialogWindow::SetText(int id, const std::string& text) {
+  QWidget* w = ControlWidget(id);
+  if (auto* pane = dynamic_cast<RichTextPane*>(w)) {
+    pane->SetText(Q(text));
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    label->setText(Q(text));
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    button->setText(Q(text));
+  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    edit->setText(Q(text));
+  } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+    box->setTitle(Q(text));
+  }
+}
+
+std::string QtDialogWindow::Text(int id) const {
+  QWidget* w = ControlWidget(id);
+  QString text;
+  if (auto* pane = dynamic_cast<RichTextPane*>(w)) {
+    text = pane->Text();
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    text = label->text();
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    text = button->text();
+  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    text = edit->text();
+  } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+    text = box->title();
+  }
+  return text.toStdString();
+}
+
+void QtDialogWindow::SetFocus(int id) {
+  if (QWidget* w = ControlWidget(id)) w->setFocus(Qt::OtherFocusReason);
+}
+
+int QtDialogWindow::FocusId() const {
+  QWidget* focused = QApplication::focusWidget();
+  for (const auto& [id, w] : controls_) {
+    if (w == focused) return id;
+  }
+  return 0;
+}
+
+void QtDialogWindow::SetFont(int id, const FontSpec& font) {
+  QWidget* w = ControlWidget(id);
+  if (!w) return;
+  fonts_[id] = font;
+  w->setFont(ToQFont(font));
+  if (List(id)) ListSetRowHeight(id, ListRowHeight(id));
+}
+
+FontSpec QtDialogWindow::Font(int id) const {
+  auto it = fonts_.find(id);
+  return it == fonts_.end() ? FontSpec{} : it->second;
+}
+
+Rect QtDialogWindow::ControlRect(int id) const {
+  QWidget* w = ControlWidget(id);
+  if (!w) return {};
+  const QRect g = w->geometry();
+  return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+int QtDialogWindow::TextWidth(int id, const std::string& text) const {
+  QWidget* w = ControlWidget(id);
+  return w ? QFontMetrics(w->font()).horizontalAdvance(Q(text)) : 0;
+}
+
+// Without visual styles a pane or list takes the classic sunken frame.
+void QtDialogWindow::SetVisualStyles(int id, bool on) {
+  if (auto* frame = qobject_cast<QFrame*>(ControlWidget(id))) {
+    frame->setFrameStyle(on ? QFrame::StyledPanel : (QFrame::Panel | QFrame::Sunken));
+  }
+}
+
+void QtDialogWindow::SetBackgroundColor(int id, Rgb color) {
+  QWidget* w = ControlWidget(id);
+  if (!w) return;
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Base, QColor::fromRgb(color));
+  w->setPalette(palette);
+}
+
+void QtDialogWindow::SetIcon(int id, StockIcon icon, int resourceId) {
+  auto* label = qobject_cast<QLabel*>(ControlWidget(id));
+  if (!label) return;
+  QPixmap pixmap;
+  switch (icon) {
+    case StockIcon::Information:
+      pixmap = label->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(kIconSize);
+      break;
+    case StockIcon::Warning:
+      pixmap = label->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(kIconSize);
+      break;
+    case StockIcon::ModuleIcon:
+      if (const Image* image = Resources::FindIcon(resourceId)) {
+        pixmap = QPixmap::fromImage(ToQImage(*image));
+      }
+      break;
+    case StockIcon::None:
+      break;
+  }
+  label->setPixmap(pixmap);
+}
+
+void QtDialogWindow::SetChecked(int id, bool checked) {
+  if (auto* button = qobject_cast<QAbstractButton*>(ControlWidget(id))) {
+    button->setChecked(checked);
+  }
+}
+bool QtDialogWindow::IsChecked(int id) const {
+  auto* button = qobject_cast<QAbstractButton*>(ControlWidget(id));
+  return button && button->isChecked();
+}
+
+bool QtDialogWindow::SetButtonBitmaps(int id, const std::array<std::string, 4>& names) {
+  auto* button = dynamic_cast<BitmapButton*>(ControlWidget(id));
+  if (!button) return false;
+  std::array<QImage, 4> images;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const Image* image = Resources::FindBitmap(names[i]);
+    if (!image) return false;
+    images[i] = ToQImage(*image);
+  }
+  button->SetBitmaps(images);
+  return true;
+}
+
+int QtDialogWindow::ListAddString(int id, const std::string& text) {
+  QListWidget* list = List(id);
+  if (!list) return -1;
+  auto* item = new QListWidgetItem(Q(text), list);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  item->setCheckState(Qt::Unchecked);
+  item->setSizeHint(QSize(-1, ListRowHeight(id)));
+  return list->count() - 1;
+}
+int QtDialogWindow::ListCount(int id) const {
+  QListWidget* list = List(id);
+  return list ? list->count() : 0;
+}
+std::string QtDialogWindow::ListText(int id, int row) const {
+  QListWidget* list = List(id);
+  QListWidgetItem* item = list ? list->item(row) : nullptr;
+  return item ? item->text().toStdString() : std::string();
+}
+void QtDialogWindow::ListReset(int id) {
+  if (QListWidget* list = List(id)) list->clear();
+}
+void QtDialogWindow::ListSetCheck(int id, int row, int state) {
+  QListWidget* list = List(id);
+  if (QListWidgetItem* item = list ? list->item(row) : nullptr) {
+    item->setCheckState(state == 1 ? Qt::Checked : Qt::Unchecked);
+  }
+}
+int QtDialogWindow::ListCheck(int id, int row) const {
+  QListWidget* list = List(id);
+  QListWidgetItem* item = list ? list->item(row) : nullptr;
+  return item && item->checkState() == Qt::Checked ? 1 : 0;
+}
+// A disabled row loses the user-checkable flag as well, so neither a click
+// nor the space bar can tick it; the program still can.
+void QtDialogWindow::ListEnableRow(int id, int row, bool enabled) {
+  QListWidget* list = List(id);
+  if (QListWidgetItem* item = list ? list->item(row) : nullptr) {
+    item->setFlags(enabled ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable)
+                           : Qt::ItemFlags());
+  }
+}
+bool QtDialogWindow::ListIsRowEnabled(int id, int row) const {
+  QListWidget* list = List(id);
+  QListWidgetItem* item = list ? list->item(row) : nullptr;
+  return item && (item->flags() & Qt::ItemIsEnabled);
+}
+int QtDialogWindow::ListRowHeight(int id) const {
+  auto it = rowHeights_.find(id);
+  if (it != rowHeights_.end()) return it->second;
+  QWidget* w = ControlWidget(id);
+  return w ? QFontMetrics(w->font()).height() + kRowPadding : 0;
+}
+void QtDialogWindow::ListSetRowHeight(int id, int height) {
+  QListWidget* list = List(id);
+  if (!list) return;
+  rowHeights_[id] = height;
+  for (int row = 0; row < list->count(); ++row) list->item(row)->setSizeHint(QSize(-1, height));
+}
+
+void QtDialogWindow::ProgressSetRange(int id, int low, int high) {
+  if (QProgressBar* bar = ProgressBar(id)) bar->setRange(low, high);
+}
+void QtDialogWindow::ProgressRange(int id, int* low, int* high) const {
+  if (QProgressBar* bar = ProgressBar(id)) {
+    *low = bar->minimum();
+    *high = bar->maximum();
+  }
+}
+void QtDialogWindow::ProgressSetPos(int id, int position) {
+  if (QProgressBar* bar = ProgressBar(id)) bar->setValue(position);
+}
+int QtDialogWindow::ProgressPos(int id) const {
+  QProgressBar* bar = ProgressBar(id);
+  return bar ? bar->value() : 0;
+}
+
+void QtDialogWindow::RichSetAutoUrlDetect(int id, bool on) {
+  if (RichTextPane* pane = Pane(id)) pane->SetAutoUrlDetect(on);
+}
+void QtDialogWindow::RichSetLinkEvents(int id, bool on) {
+  RichTextPane* pane = Pane(id);
+  if (!pane) return;
+  if (!on) {
+    pane->SetLinkHandler(nullptr);
+    return;
+  }
+  pane->SetLinkHandler([this, id](MouseMessage message, CharRange range) {
+    owner_.DispatchLink(LinkEvent{id, message, range});
+  });
+}
+CharRange QtDialogWindow::RichSelection(int id) const {
+  RichTextPane* pane = Pane(id);
+  if (!pane) return {};
+  const QTextCursor cursor = pane->textCursor();
+  return CharRange{cursor.selectionStart(), cursor.selectionEnd()};
+}
+void QtDialogWindow::RichSetSelection(int id, CharRange range) {
+  RichTextPane* pane = Pane(id);
+  if (!pane) return;
+  const long length = pane->Text().size();
+  if (range.min == 0 && range.max == -1) range.max = length;
+  auto clamp = [length](long v) { return v < 0 ? 0 : (v > length ? length : v); };
+  QTextCursor cursor(pane->document());
+  cursor.setPosition(static_cast<int>(clamp(range.min)));
+  cursor.setPosition(static_cast<int>(clamp(range.max)), QTextCursor::KeepAnchor);
+  pane->setTextCursor(cursor);
+}
+std::string QtDialogWindow::RichSelectedText(int id) const {
+  RichTextPane* pane = Pane(id);
+  if (!pane) return {};
+  QString text = pane->textCursor().selectedText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text.toStdString();
+}
+
+// Qt grabs the mouse for the widget that took the press until the release,
+// which is all the dialog's capture is used for; the flag tells the dialog.
+void QtDialogWindow::SetCapture() { capture_ = true; }
+void QtDialogWindow::ReleaseCapture() { capture_ = false; }
+
+}  // namespace devidu::ui::qt

@@ -1,0 +1,97 @@
+// The Qt peer of a dialog: a DialogWidget with one real widget per
+// template control, placed at its dialog-unit rectangle converted with the
+// base units measured from the dialog's font.
+#pragma once
+
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "ui/DialogWindow.h"
+#include "ui/qt/DialogWidget.h"
+
+class QWidget;
+class QListWidget;
+class QProgressBar;
+class QButtonGroup;
+
+namespace devidu::ui::qt {
+
+class RichTextPane;
+
+class QtDialogWindow : public DialogWindow {
+ public:
+  QtDialogWindow(Dialog& owner, const DialogTemplate& tmpl, QWidget* parent);
+  ~QtDialogWindow() override;
+
+  DialogWidget* Widget() const { return widget_; }
+  // The widget of a control; null for an unknown id.
+  QWidget* ControlWidget(int id) const;
+
+  const DialogTemplate& Template() const override { return tmpl_; }
+  BaseUnits DialogBaseUnits() const override { return base_; }
+  void Show() override;
+  int RunModal() override;
+  void End(int result) override;
+  bool IsEnded() const override { return ended_; }
+  void FocusFirstTabStop() override;
+  bool HasControl(int id) const override { return ControlWidget(id) != nullptr; }
+  void SetEnabled(int id, bool enabled) override;
+  bool IsEnabled(int id) const override;
+  void SetText(int id, const std::string& text) override;
+  std::string Text(int id) const override;
+  void SetFocus(int id) override;
+  int FocusId() const override;
+  void SetFont(int id, const FontSpec& font) override;
+  FontSpec Font(int id) const override;
+  Rect ControlRect(int id) const override;
+  int TextWidth(int id, const std::string& text) const override;
+  void SetVisualStyles(int id, bool on) override;
+  void SetBackgroundColor(int id, Rgb color) override;
+  void SetIcon(int id, StockIcon icon, int resourceId) override;
+  void SetChecked(int id, bool checked) override;
+  bool IsChecked(int id) const override;
+  bool SetButtonBitmaps(int id, const std::array<std::string, 4>& names) override;
+  int ListAddString(int id, const std::string& text) override;
+  int ListCount(int id) const override;
+  std::string ListText(int id, int row) const override;
+  void ListReset(int id) override;
+  void ListSetCheck(int id, int row, int state) override;
+  int ListCheck(int id, int row) const override;
+  void ListEnableRow(int id, int row, bool enabled) override;
+  bool ListIsRowEnabled(int id, int row) const override;
+  int ListRowHeight(int id) const override;
+  void ListSetRowHeight(int id, int height) override;
+  void ProgressSetRange(int id, int low, int high) override;
+  void ProgressRange(int id, int* low, int* high) const override;
+  void ProgressSetPos(int id, int position) override;
+  int ProgressPos(int id) const override;
+  void RichSetAutoUrlDetect(int id, bool on) override;
+  void RichSetLinkEvents(int id, bool on) override;
+  CharRange RichSelection(int id) const override;
+  void RichSetSelection(int id, CharRange range) override;
+  std::string RichSelectedText(int id) const override;
+  void SetCapture() override;
+  void ReleaseCapture() override;
+  bool HasCapture() const override { return capture_; }
+
+ private:
+  void Build();
+  QListWidget* List(int id) const;
+  QProgressBar* ProgressBar(int id) const;
+  RichTextPane* Pane(int id) const;
+
+  Dialog& owner_;
+  const DialogTemplate& tmpl_;
+  DialogWidget* widget_;
+  BaseUnits base_;
+  std::map<int, QWidget*> controls_;
+  std::map<int, FontSpec> fonts_;
+  std::map<int, int> rowHeights_;
+  bool ended_ = false;
+  bool running_ = false;
+  bool capture_ = false;
+  int result_ = 0;
+};
+
+}  // namespace devidu::ui::qt
