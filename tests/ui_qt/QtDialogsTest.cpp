@@ -94,11 +94,17 @@ TEST(QtDialogsTest, EveryDialogBuildsFromItsTemplate) {
         w = window.ControlWidget(c.id);
       } else {
         for (QWidget* child : children) {
-          if (child->geometry() == expected && DisplayedText(child).toStdString() == c.text) w = child;
+          if (child->pos() == expected.topLeft() && DisplayedText(child).toStdString() == c.text) {
+            w = child;
+          }
         }
       }
       ASSERT_NE(w, nullptr);
-      EXPECT_EQ(w->geometry(), expected);
+      // Labels and marks may grow to the right to fit their text.
+      EXPECT_EQ(w->pos(), expected.topLeft());
+      EXPECT_EQ(w->height(), expected.height());
+      EXPECT_GE(w->width(), expected.width());
+      if (w->width() > expected.width()) EXPECT_LE(w->width(), w->sizeHint().width());
       if (!c.text.empty()) EXPECT_EQ(DisplayedText(w).toStdString(), c.text);
     }
     dialog.DestroyWindow();

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 
 #include "ui/Dialog.h"
 #include "ui/DialogTemplate.h"
@@ -27,6 +29,17 @@ namespace {
 constexpr int kIconSize = 32;
 // Extra pixels of a check-list row over its font's line height.
 constexpr int kRowPadding = 2;
+// Gap between a radio button's or check box's mark and its text; the
+// platform's is narrower than the Qt styles' default.
+constexpr int kIndicatorSpacing = 3;
+// Free pixels kept between a widened control and its right-hand neighbour.
+constexpr int kWidenGap = 2;
+constexpr int kPaneMargin = 2;
+
+bool MayWiden(const ControlTemplate& c) {
+  return c.kind == ControlKind::AutoRadioButton || c.kind == ControlKind::AutoCheckBox ||
+         (c.kind == ControlKind::Static && (c.styles & style::kCenter) == 0);
+}
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -81,6 +94,7 @@ void QtDialogWindow::Build() {
       }
       case ControlKind::AutoRadioButton: {
         auto* radio = new QRadioButton(Q(c.text), widget_);
+        radio->setStyleSheet(QStringLiteral("QRadioButton { spacing: %1px; }").arg(kIndicatorSpacing));
         if (!radioGroup || (c.styles & style::kGroup)) radioGroup = new QButtonGroup(widget_);
         radioGroup->addButton(radio);
         w = radio;
@@ -88,6 +102,7 @@ void QtDialogWindow::Build() {
       }
       case ControlKind::AutoCheckBox:
         w = new QCheckBox(Q(c.text), widget_);
+        w->setStyleSheet(QStringLiteral("QCheckBox { spacing: %1px; }").arg(kIndicatorSpacing));
         break;
       case ControlKind::Static: {
         QLabel* label = MakeLabel(c, widget_);
@@ -112,6 +127,7 @@ void QtDialogWindow::Build() {
       }
       case ControlKind::RichEdit: {
         auto* pane = new RichTextPane(widget_);
+        pane->document()->setDocumentMargin(kPaneMargin);
         pane->setFrameShape((c.styles & style::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
         pane->setVerticalScrollBarPolicy((c.styles & style::kDisableNoScroll)
                                              ? Qt::ScrollBarAlwaysOn
@@ -156,6 +172,7 @@ void QtDialogWindow::Build() {
       QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked,
                        [this, id] { owner_.DispatchCommand(id); });
     }
+    built_.push_back(w);
     if (c.id != kStaticId) {
       controls_[c.id] = w;
       fonts_[c.id] = tmpl_.font;
@@ -163,6 +180,35 @@ void QtDialogWindow::Build() {
   }
   // Group boxes are frames behind the controls they surround.
   for (QWidget* box : groupBoxes) box->lower();
+  WidenToText();
+}
+
+// Qt's marks and the mapped fonts are a little wider than the platform's,
+// so a radio button, check box or label whose text does not fit grows to
+// the right into free space (never over a neighbour on its row, never out
+// of the dialog). Position and height stay those of the template.
+void QtDialogWindow::WidenToText() {
+  for (std::size_t i = 0; i < tmpl_.controls.size(); ++i) {
+    const ControlTemplate& c = tmpl_.controls[i];
+    QWidget* w = built_[i];
+    if (!MayWiden(c) || w->sizeHint().width() <= w->width()) continue;
+    int limit = widget_->width() - kWidenGap;
+    for (std::size_t j = 0; j < tmpl_.controls.size(); ++j) {
+      QWidget* other = built_[j];
+      if (j == i || tmpl_.controls[j].kind == ControlKind::GroupBox) continue;
+      const bool sameRow = other->y() < w->y() + w->height() && w->y() < other->y() + other->height();
+      if (sameRow && other->x() > w->x()) limit = std::min(limit, other->x() - kWidenGap);
+    }
+    // A group box the control sits in is a limit as well.
+    for (std::size_t j = 0; j < tmpl_.controls.size(); ++j) {
+      QWidget* box = built_[j];
+      if (tmpl_.controls[j].kind == ControlKind::GroupBox && box->geometry().contains(w->geometry())) {
+        limit = std::min(limit, box->x() + box->width() - kWidenGap);
+      }
+    }
+    const int width = std::max(w->width(), std::min(w->sizeHint().width(), limit - w->x()));
+    w->resize(width, w->height());
+  }
 }
 
 QWidget* QtDialogWindow::ControlWidget(int id) const {

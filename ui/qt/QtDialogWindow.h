@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ui/DialogWindow.h"
 #include "ui/qt/DialogWidget.h"
@@ -77,6 +78,7 @@ class QtDialogWindow : public DialogWindow {
 
  private:
   void Build();
+  void WidenToText();
   QListWidget* List(int id) const;
   QProgressBar* ProgressBar(int id) const;
   RichTextPane* Pane(int id) const;
@@ -85,6 +87,7 @@ class QtDialogWindow : public DialogWindow {
   const DialogTemplate& tmpl_;
   DialogWidget* widget_;
   BaseUnits base_;
+  std::vector<QWidget*> built_;  // in template order
   std::map<int, QWidget*> controls_;
   std::map<int, FontSpec> fonts_;
   std::map<int, int> rowHeights_;
