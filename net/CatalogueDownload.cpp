@@ -1,0 +1,67 @@
+#include "net/CatalogueDownload.h"
+
+#include <cstdio>
+
+#include "net/CHttpSocket.h"
+#include "net/HttpExchange.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/UserFolders.h"
+
+namespace devidu::net {
+namespace {
+
+constexpr int kMsgBadUrl = 30134;
+constexpr int kMsgTempFile = 30148;
+constexpr int kMsgBadBody = 30135;
+constexpr const char* kTempPrefix = "ELU";
+
+}  // namespace
+
+int GetNetworkControlFile(ConnectionSettings& settings, ui::UserFeedback& feedback,
+                          const CatalogueDownloadOptions& options, std::string& path) {
+  CHttpSocket socket;
+  if (OpenHttpAnswer(socket, settings, settings.Url, feedback,
+                     {kMsgBadUrl, options.OnConnectFailure}) != 1) {
+    return 0;
+  }
+
+  const std::string tempPath = platform::MakeUniqueTempFile(platform::TempFolder(), kTempPrefix);
+  // The file exists already (made empty and exclusively); open it without
+  // creating or truncating.
+  std::FILE* file = tempPath.empty() ? nullptr : std::fopen(tempPath.c_str(), "r+b");
+  // Every failure from here on takes the partial file with it: a catalogue
+  // cut short must not be mistaken for a whole one later.
+  const auto fail = [&](int message) {
+    socket.Close();
+    if (file != nullptr) std::fclose(file);
+    if (!tempPath.empty()) platform::RemoveFile(tempPath);
+    feedback.ShowMessage(message, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return 0;
+  };
+  if (file == nullptr) return fail(kMsgTempFile);
+
+  std::string line;
+  for (;;) {
+    const int received = socket.ReceiveLine(line, 0);
+    if (received == 0) break;
+    if (received < 0) return fail(kMsgBadBody);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    std::string bytes = platform::Utf8ToAnsi(line);
+    bytes += '\n';
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+      return fail(kMsgTempFile);
+    }
+    if (options.PumpBetweenLines) feedback.Pump();
+  }
+  socket.Close();
+  // Buffered bytes reach the disk here; a write that fails now fails the
+  // download as one in the loop does.
+  const int closed = std::fclose(file);
+  file = nullptr;
+  if (closed != 0) return fail(kMsgTempFile);
+  path = tempPath;
+  return 1;
+}
+
+}  // namespace devidu::net

@@ -1,0 +1,38 @@
+// Download of the update catalogue into a temporary file, for the data
+// update dialog's scan and for the start-up check.
+#pragma once
+
+#include <string>
+
+#include "net/ConnectionSettings.h"
+#include "net/HttpConnection.h"
+#include "ui/UserFeedback.h"
+
+namespace devidu::net {
+
+// What tells the two callers apart.
+struct CatalogueDownloadOptions {
+  ConnectFailure OnConnectFailure = ConnectFailure::Report;  // start-up check: Quiet
+  bool PumpBetweenLines = true;                              // start-up check: false
+};
+
+// Downloads the catalogue at settings.Url into a new temporary file
+// "ELU<hex>.tmp" in platform::TempFolder(). The body is read as 8-bit lines
+// up to the end of the connection and written back as 8-bit text with one
+// "\n" per line, however the server ended its lines.
+// Result 1 with `path` set: the caller owns the file and deletes it.
+// Result 0 after the failure was reported through `feedback`, with no file
+// left behind:
+//   30134 settings.Url or a redirect target is not an accepted URL;
+//   30129 the request was not sent whole, the head was unreadable, or more
+//         than kMaxRedirects redirects;
+//   30177 a status other than 200 without redirect;
+//   30148 the temporary file cannot be made or written;
+//   30135 a receive error in the body;
+//   30128/30149 from OpenHttpConnection (30128 only with Report).
+// A redirect overwrites settings.Url, also when the request fails later, so
+// data-file URLs are built from the last target.
+int GetNetworkControlFile(ConnectionSettings& settings, ui::UserFeedback& feedback,
+                          const CatalogueDownloadOptions& options, std::string& path);
+
+}  // namespace devidu::net

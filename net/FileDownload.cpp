@@ -1,0 +1,133 @@
+#include "net/FileDownload.h"
+
+#include <cstdio>
+
+#include "net/CHttpSocket.h"
+#include "net/HttpExchange.h"
+#include "net/HttpTunables.h"
+#include "net/UrlAnalysis.h"
+#include "platform/Files.h"
+#include "platform/UserFolders.h"
+
+namespace devidu::net {
+namespace {
+
+constexpr int kMsgNoTempFolder = 30172;
+constexpr int kMsgBadUrl = 30174;
+constexpr int kMsgWriteFailed = 30176;
+constexpr int kMsgBadBody = 30135;
+constexpr const char* kTempPrefix = "ELU";
+constexpr int kProgressMax = 100;
+
+// The batch percent, rounded to the nearest whole percent as MulDiv(done,
+// 100, total) does, but in 64 bits: the running count of a batch past 2 GiB
+// would not fit MulDiv's int arguments.
+int Percent(std::uint64_t done, std::uint32_t total) {
+  if (total == 0) return 0;
+  return static_cast<int>((done * kProgressMax + total / 2) / total);
+}
+
+}  // namespace
+
+int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
+                    const std::string& localPath, std::uint32_t doneBefore,
+                    std::uint32_t totalSize, ui::UserFeedback& feedback) {
+  std::string currentUrl = url;
+  CHttpSocket socket;
+  if (OpenHttpAnswer(socket, settings, currentUrl, feedback,
+                     {kMsgBadUrl, ConnectFailure::Report}) != 1) {
+    return 0;
+  }
+
+  int shown = Percent(doneBefore, totalSize);
+  feedback.SetProgress(shown);
+
+  // The file was made empty by the caller: open it without creating it.
+  std::FILE* file = std::fopen(localPath.c_str(), "r+b");
+  if (file == nullptr) {
+    socket.Close();
+    feedback.ShowMessage(kMsgWriteFailed, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return 0;
+  }
+  // A half-written item must never be installed: every failure after the
+  // first byte deletes the file.
+  const auto fail = [&](int message) {
+    if (file != nullptr) std::fclose(file);
+    platform::RemoveFile(localPath);
+    socket.Close();
+    feedback.ShowMessage(message, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return 0;
+  };
+
+  // One block buffer for the whole body: memory stays flat whatever the
+  // item's size.
+  std::vector<std::uint8_t> block;
+  block.reserve(kDataBlockSize);
+  std::uint64_t received = doneBefore;
+  for (;;) {
+    const int count = socket.ReceiveData(kDataBlockSize, block);
+    if (count == 0) break;
+    if (count < 0) return fail(kMsgBadBody);
+    const auto bytes = static_cast<std::size_t>(count);
+    if (std::fwrite(block.data(), 1, bytes, file) != bytes) return fail(kMsgWriteFailed);
+    // The percent of what had arrived before this block: the bar trails by
+    // one block, which nobody can see, and moves only on a whole percent.
+    const int percent = Percent(received, totalSize);
+    if (percent != shown) {
+      feedback.SetProgress(percent);
+      shown = percent;
+    }
+    feedback.Pump();
+    received += bytes;
+  }
+  socket.Close();
+  // The last buffered bytes are written here; their failure counts too.
+  const int closed = std::fclose(file);
+  file = nullptr;
+  if (closed != 0) return fail(kMsgWriteFailed);
+  return 1;
+}
+
+int DownloadAllFiles(std::vector<CUpdateObject>& entries,
+                     const std::function<bool(std::size_t)>& isChecked,
+                     const ConnectionSettings& settings, std::uint32_t totalSize,
+                     ui::UserFeedback& feedback, std::string& tempFolder) {
+  const std::string folder = platform::MakeUniqueTempFolder(platform::TempFolder(), kTempPrefix);
+  if (folder.empty()) {
+    feedback.ShowMessage(kMsgNoTempFolder, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return 0;
+  }
+  tempFolder = folder;
+
+  feedback.EnableProgress(true);
+  feedback.SetProgressRange(0, kProgressMax);
+  feedback.SetProgress(0);
+
+  // Only the files this batch made are removed on failure: a checked
+  // entry's older LocalFile may name the user's own data (file mode).
+  std::vector<std::string> made;
+  bool failed = false;
+  std::uint32_t done = 0;
+  for (std::size_t i = 0; i < entries.size() && !failed; ++i) {
+    if (!isChecked(i)) continue;
+    CUpdateObject& entry = entries[i];
+    entry.LocalFile = platform::MakeUniqueTempFile(folder, kTempPrefix);
+    if (!entry.LocalFile.empty()) made.push_back(entry.LocalFile);
+    // A file that could not be made fails to open in DownloadOneFile, which
+    // reports it (30176).
+    const std::string url = MakeUrl(settings.Url, entry.Data);
+    if (DownloadOneFile(settings, url, entry.LocalFile, done, totalSize, feedback) == 0) {
+      failed = true;
+    } else {
+      done += entry.Size;
+    }
+  }
+
+  feedback.EnableProgress(false);
+  if (!failed) return 1;
+  for (const std::string& file : made) platform::RemoveFile(file);
+  platform::RemoveEmptyFolder(folder);
+  return 0;
+}
+
+}  // namespace devidu::net

@@ -1,0 +1,58 @@
+#include "net/HttpExchange.h"
+
+#include "net/HttpTunables.h"
+#include "net/UrlAnalysis.h"
+
+namespace devidu::net {
+namespace {
+
+constexpr int kMsgAccessFailed = 30129;
+constexpr int kMsgDownloadFailed = 30177;
+
+// ReceiveHeader's results.
+constexpr int kHeadOk = 0;
+constexpr int kHeadRedirect = 2;
+constexpr int kHeadNotOk = 3;
+
+int Fail(CHttpSocket& socket, ui::UserFeedback& feedback, int message) {
+  socket.Close();
+  feedback.ShowMessage(message, ui::Icon::Exclamation, ui::Buttons::Ok);
+  return 0;
+}
+
+}  // namespace
+
+int OpenHttpAnswer(CHttpSocket& socket, const ConnectionSettings& settings, std::string& url,
+                   ui::UserFeedback& feedback, const ExchangeRules& rules) {
+  for (int redirects = 0;; ++redirects) {
+    std::string host;
+    std::string path;
+    int port = 0;
+    if (AnalyzeURL(url, host, path, &port) != 1) return Fail(socket, feedback, rules.BadUrlMessage);
+    if (OpenHttpConnection(socket, settings, url, host, port, feedback, rules.OnConnectFailure) !=
+        1) {
+      return 0;
+    }
+    if (SendHttpRequest(socket, settings, url, host, path) != 1) {
+      return Fail(socket, feedback, kMsgAccessFailed);
+    }
+    // The head writes a redirect target straight into `url`, so a caller
+    // holding the object's Url sees the last target whatever happens next.
+    switch (socket.ReceiveHeader(url)) {
+      case kHeadOk:
+        return 1;
+      case kHeadNotOk:
+        return Fail(socket, feedback, kMsgDownloadFailed);
+      case kHeadRedirect:
+        // A server that keeps redirecting would otherwise hold the user
+        // interface forever; past the limit it is treated as a broken answer.
+        if (redirects == kMaxRedirects) return Fail(socket, feedback, kMsgAccessFailed);
+        socket.Close();
+        break;
+      default:
+        return Fail(socket, feedback, kMsgAccessFailed);
+    }
+  }
+}
+
+}  // namespace devidu::net

@@ -1,0 +1,32 @@
+// The opening of a download shared by the catalogue and the data files:
+// analyse the URL, connect, send the request and read the answer's head,
+// following redirects, up to the first body byte.
+#pragma once
+
+#include <string>
+
+#include "net/CHttpSocket.h"
+#include "net/ConnectionSettings.h"
+#include "net/HttpConnection.h"
+#include "ui/UserFeedback.h"
+
+namespace devidu::net {
+
+struct ExchangeRules {
+  // Message shown when `url`, or a redirect target, is not an accepted URL.
+  int BadUrlMessage = 0;
+  ConnectFailure OnConnectFailure = ConnectFailure::Report;
+};
+
+// Requests `url` and reads the head of the answer. A redirect ("Location:")
+// replaces `url` with its target and starts over, at most kMaxRedirects
+// times; one more fails as a broken answer does.
+// Result 1: status 200, `socket` is open and the body comes next (the caller
+// closes it). Result 0: the failure has been reported through `feedback`
+// (rules.BadUrlMessage; 30129 request not sent whole, head unreadable or too
+// many redirects; 30177 status other than 200; 30149/30128 from
+// OpenHttpConnection) and `socket` is closed; `url` keeps the last target.
+int OpenHttpAnswer(CHttpSocket& socket, const ConnectionSettings& settings, std::string& url,
+                   ui::UserFeedback& feedback, const ExchangeRules& rules);
+
+}  // namespace devidu::net
