@@ -5,7 +5,7 @@
 #include <map>
 
 #include "app/Commands.h"
-#include "res/StringTable.h"
+#include "res/ModuleResources.h"
 
 namespace devidu::app {
 
@@ -13,6 +13,12 @@ int Usage(const std::string& problem) {
   if (!problem.empty()) std::fprintf(stderr, "devidu: %s\n", problem.c_str());
   std::fputs(
       "usage:\n"
+      "  devidu scan [--file PATH | --url URL]  scan for updates (headless)\n"
+      "  devidu update [--file PATH | --url URL] [--yes] [--engine-log FILE]\n"
+      "                                        scan, then install what is newer\n"
+      "  devidu gui [--file PATH | --url URL] [--light | --dark]\n"
+      "                                        the data update window\n"
+      "  devidu spacecraft-list                rebuild the spacecraft list\n"
       "  devidu catalogue PATH                 list a catalogue file's entries\n"
       "  devidu settings get ROOT SECTION NAME  read a setting (ROOT 0 or 1)\n"
       "  devidu settings set ROOT SECTION NAME VALUE\n"
@@ -26,11 +32,15 @@ int Usage(const std::string& problem) {
 int main(int argc, char** argv) {
   using namespace devidu::app;
   std::setlocale(LC_ALL, "");
-  devidu::res::InstallStringTable();
+  devidu::res::InstallResources();
   if (argc < 2) return Usage();
   const std::map<std::string, std::function<int(const Args&)>> commands = {
       {"catalogue", RunCatalogue},
       {"settings", RunSettings},
+      {"scan", RunScan},
+      {"update", RunUpdate},
+      {"gui", RunGui},
+      {"spacecraft-list", RunSpacecraftList},
   };
   auto it = commands.find(argv[1]);
   if (it == commands.end()) return Usage(std::string("unknown command: ") + argv[1]);

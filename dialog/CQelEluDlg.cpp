@@ -1,9 +1,26 @@
 #include "dialog/CQelEluDlg.h"
 
+#include "apply/SpacecraftList.h"
+#include "apply/UpdateRun.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Freshness.h"
+#include "catalogue/ScanRow.h"
+#include "catalogue/SettingNames.h"
+#include "catalogue/TargetFileName.h"
 #include "dialog/CQelEluDlgFeedback.h"
+#include "dialog/CQeleluSettingDlg.h"
+#include "host/CCommonFile.h"
 #include "host/CCommonNetwork.h"
+#include "host/CCvoFileDialog.h"
 #include "host/CCvoTheme.h"
+#include "host/CRegistry.h"
+#include "net/CatalogueDownload.h"
+#include "net/FileDownload.h"
+#include "net/NetworkSettings.h"
+#include "net/UrlAnalysis.h"
 #include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/NamedMutex.h"
 #include "res/ModuleResources.h"
 #include "ui/MessagePump.h"
 #include "ui/Resources.h"
@@ -16,6 +33,28 @@ constexpr int kIdlePartOne = 30143;
 constexpr int kIdlePartTwo = 30144;
 constexpr int kIdlePartThree = 30145;
 constexpr int kStatusScanForUpdates = 30159;
+constexpr int kStatusScanning = 30171;
+constexpr int kStatusNothingToUpdate = 30168;
+constexpr int kStatusRunUpdate = 30169;
+constexpr int kStatusComplete = 30180;
+constexpr int kStatusCannotUpdate = 30182;
+constexpr int kProxyConnection = 30160;
+constexpr int kNormalConnection = 30161;
+constexpr int kFileFilter = 30106;
+constexpr int kIdClose = 2;
+
+// Controls of the update source, in the order they are disabled after a
+// scan: group box, Internet and file radios, settings button, connection
+// label, browse button, file-name label.
+constexpr int kSourceControls[] = {31006, 30002, 30003, 31001, 30004, 31002, 30005};
+constexpr int kNetRadio = 30002;
+constexpr int kFileRadio = 30003;
+constexpr int kSettingsButton = 31001;
+constexpr int kConnectionLabel = 30004;
+constexpr int kBrowseButton = 31002;
+constexpr int kFileLabel = 30005;
+
+constexpr const char* kAnotherRunText = "他のアプリケーションがデータ更新を実行中です。";
 constexpr int kPlacementKeyString = 30185;
 constexpr int kCatalogueUrlKind = 2;  // CCommonNetwork::GetURL: the catalogue
 
@@ -50,8 +89,10 @@ CQelEluDlg::CQelEluDlg(ui::Dialog* parent) : CQelEluDlg(nullptr, nullptr, parent
 CQelEluDlg::~CQelEluDlg() { DestroyWindow(); }
 
 void CQelEluDlg::MapMessages() {
-  // Source choice (31001, 30002, 30003, 31002) is bound here when its
-  // handlers are added.
+  MapClicked(kSettingsButton, [this] { OnEluTypeNetSetup(); });
+  MapClicked(kNetRadio, [this] { OnEluRadioTypeNet(); });
+  MapClicked(kFileRadio, [this] { OnEluRadioTypeFile(); });
+  MapClicked(kBrowseButton, [this] { OnEluTypeFileRef(); });
   MapClicked(kScanButton, [this] { OnEluScanUpdate(); });
   MapLink(kInfoPane, [this](const ui::LinkEvent& link, long* result) { OnInfoLink(link, result); });
 }
@@ -64,11 +105,13 @@ bool CQelEluDlg::OnInitDialog() {
   CCvoDialog::OnInitDialog();
   AttachControls();
   Url = CCommonNetwork::GetURL(kCatalogueUrlKind);
-
-  // Not written yet: the update source, network and file settings and
-  // UseLastUpdate are loaded and shown here (GetUpdateType, ShowUpdateType,
-  // GetNetworkSettings, ShowNetworkConnection, GetFileSettings,
-  // ShowUpdateFile, "General"/"UseLastUpdate" under root 0).
+  GetUpdateType();
+  ShowUpdateType();
+  GetNetworkSettings();
+  ShowNetworkConnection();
+  GetFileSettings();
+  ShowUpdateFile();
+  UseLastUpdate = ReadUseLastUpdate();
 
   DisplayMessage(kStatusLine, kStatusScanForUpdates);
   ListLabel.Enable(false);
@@ -81,9 +124,9 @@ bool CQelEluDlg::OnInitDialog() {
 
   if (ScanState == 0) {
     ScanState = 1;
-  } else {
-    // Not written yet: the scan at opening (ScanUpdate; on 0 the Scan
-    // button is enabled and the status line returns to 30159).
+  } else if (ScanUpdate() == 0) {
+    EnableItem(kScanButton, true);
+    DisplayMessage(kStatusLine, kStatusScanForUpdates);
   }
 
   // The status line reads as a link: its text is the second Scan button.
@@ -218,10 +261,243 @@ void CQelEluDlg::OnLButtonUp(ui::Point point) {
   if (StatusHotRect.ContainsInclusive(point) && IsItemEnabled(kScanButton)) OnEluScanUpdate();
 }
 
+// The update run sees the dialog through this: its rows, its commands and
+// its feedback.
+class CQelEluDlg::RunHost : public UpdateRunHost {
+ public:
+  explicit RunHost(CQelEluDlg& dialog) : dialog_(dialog) {}
+  bool IsRowChecked(std::size_t row) const override { return dialog_.RowChecked(row); }
+  void EnableAllListItems(int flag) override { dialog_.EnableAllListItems(flag); }
+  int CheckFilePath(const std::string& path) override { return dialog_.CheckFilePath(path); }
+  void EnableRunCommands(bool enable) override {
+    for (int id : {kIdClose, ui::kIdHelp, kScanButton}) dialog_.EnableItem(id, enable);
+  }
+  int DownloadAllFiles(std::uint32_t totalSize) override { return dialog_.DownloadAllFiles(totalSize); }
+  ui::UserFeedback& Feedback() override { return dialog_.Feedback(); }
+
+  UpdateRun Run() {
+    return UpdateRun(*this, {dialog_.Engine, dialog_.SecondEngine, &dialog_.UpdateObjects,
+                             dialog_.UpdateViaNet, dialog_.UpdateFile, &dialog_.TempFolder});
+  }
+
+ private:
+  CQelEluDlg& dialog_;
+};
+
+bool CQelEluDlg::RowChecked(std::size_t row) const {
+  return CheckList.GetCheck(static_cast<int>(row)) == 1;
+}
+
+int CQelEluDlg::UpdateSpacecraftList() { return devidu::UpdateSpacecraftList(); }
+
+std::string CQelEluDlg::MakeTargetFileName(const std::string& name) {
+  return devidu::MakeTargetFileName(name);
+}
+
+void CQelEluDlg::GetUpdateType() { UpdateViaNet = ReadUpdateViaNet(); }
+
+void CQelEluDlg::GetFileSettings() { UpdateFile = ReadUpdateFile(); }
+
+void CQelEluDlg::ShowUpdateType() {
+  const bool net = UpdateViaNet != 0;
+  CheckItem(kNetRadio, net);
+  CheckItem(kFileRadio, !net);
+  EnableItem(kSettingsButton, net);
+  EnableItem(kConnectionLabel, net);
+  EnableItem(kBrowseButton, !net);
+  EnableItem(kFileLabel, !net);
+  CRegistry::Write(names::kCvoelu, names::kUpdateViaNet, UpdateViaNet, 0);
+}
+
+void CQelEluDlg::ShowNetworkConnection() {
+  SetItemText(kConnectionLabel, ui::LoadString(UseProxy != 0 ? kProxyConnection : kNormalConnection));
+}
+
+void CQelEluDlg::ShowUpdateFile() { SetItemText(kFileLabel, UpdateFile); }
+
+void CQelEluDlg::OnEluRadioTypeNet() {
+  UpdateViaNet = 1;
+  ShowUpdateType();
+}
+
+void CQelEluDlg::OnEluRadioTypeFile() {
+  UpdateViaNet = 0;
+  ShowUpdateType();
+}
+
+void CQelEluDlg::OnEluTypeFileRef() {
+  CCvoFileDialog dialog(true, "ini", "*.ini",
+                        CCvoFileDialog::kHideReadOnly | CCvoFileDialog::kFileMustExist,
+                        ui::LoadString(kFileFilter), nullptr);
+  std::string start = CRegistry::ReadText(names::kFiles, names::kEluDir, "");
+  if (!start.empty()) dialog.SetStartFolder(start);
+  if (dialog.DoModal() != ui::kIdOk) return;
+  UpdateFile = dialog.GetPathName();
+  ShowUpdateFile();
+  CRegistry::Write(names::kCvoelu, names::kUpdateFile, UpdateFile);
+}
+
+void CQelEluDlg::OnEluTypeNetSetup() {
+  CQeleluSettingDlg settings(nullptr);
+  settings.UseProxy = UseProxy;
+  settings.ProxyAddress = ProxyAddress;
+  settings.ProxyPort = ProxyPort;
+  settings.UseLastUpdate = UseLastUpdate;
+  if (settings.DoModal() == ui::kIdOk) {
+    UseProxy = settings.UseProxy;
+    ProxyAddress = settings.ProxyAddress;
+    ProxyPort = settings.ProxyPort;
+    UseLastUpdate = settings.UseLastUpdate;
+    CRegistry::Write(names::kCvoelu, names::kUseProxy, UseProxy != 0 ? "1" : "0");
+    CRegistry::Write(names::kCvoelu, names::kProxyAddress, ProxyAddress);
+    CRegistry::Write(names::kCvoelu, names::kProxyPort, platform::Format("%d", ProxyPort));
+    UnderRoot0([&] { return CRegistry::Write(names::kGeneral, names::kUseLastUpdate, UseLastUpdate, 0); });
+  }
+  DisplayIdleMessage();
+  ShowNetworkConnection();
+}
+
+void CQelEluDlg::GetNetworkSettings() {
+  net::ConnectionSettings settings;
+  net::GetNetworkSettings(settings, [](int id) { return ui::LoadString(id); });
+  UseProxy = settings.UseProxy;
+  ProxyAddress = settings.ProxyAddress;
+  ProxyPort = settings.ProxyPort;
+}
+
+int CQelEluDlg::GetNetworkControlFile(std::string& path) {
+  net::ConnectionSettings settings{Url, UseProxy, ProxyAddress, ProxyPort};
+  int result = net::GetNetworkControlFile(settings, Feedback(), {}, path);
+  Url = settings.Url;  // data files are fetched relative to the last redirect
+  return result;
+}
+
+int CQelEluDlg::DownloadAllFiles(std::uint32_t totalSize) {
+  net::ConnectionSettings settings{Url, UseProxy, ProxyAddress, ProxyPort};
+  return net::DownloadAllFiles(UpdateObjects, [this](std::size_t row) { return RowChecked(row); },
+                               settings, totalSize, Feedback(), TempFolder);
+}
+
+std::string CQelEluDlg::MakeUrl(const std::string& relativePath) const {
+  return net::MakeUrl(Url, relativePath);
+}
+
+int CQelEluDlg::IsThisLatestFile(int index) {
+  return devidu::IsThisLatestFile(UpdateObjects[static_cast<std::size_t>(index)]);
+}
+
+void CQelEluDlg::EnableSourceControls(bool enable) {
+  for (int id : kSourceControls) EnableItem(id, enable);
+}
+
+int CQelEluDlg::ScanUpdate() {
+  std::string catalogue;
+  const bool downloaded = UpdateViaNet != 0;
+  if (downloaded) {
+    if (GetNetworkControlFile(catalogue) == 0) return 0;
+  } else if (UpdateFile.empty()) {
+    Feedback().ShowMessage(30164, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return 0;
+  } else if (!CCommonFile::DoesFileExist(UpdateFile)) {
+    Feedback().ShowMessage(30165, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return 0;
+  } else {
+    catalogue = UpdateFile;
+  }
+  // A downloaded catalogue is ours to delete, whatever happens next.
+  struct Cleanup {
+    const std::string& path;
+    bool active;
+    ~Cleanup() {
+      if (active) platform::RemoveFile(path);
+    }
+  } cleanup{catalogue, downloaded};
+
+  std::optional<platform::IniFile> ini = platform::IniFile::Load(catalogue);
+  if (!ini || !IsCatalogue(*ini)) {
+    Feedback().ShowMessage(30166, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return 0;
+  }
+  std::string comment = CatalogueComment(*ini);
+  ParseMessage(comment);
+  InfoPane.SetText(comment);
+
+  UpdateObjects.clear();
+  const int width = ScanColumnWidth(static_cast<int>(GetDialogBaseUnits() & 0xFFFF));
+  int newer = 0;
+  WalkCatalogue(*ini, UseLastUpdate, UpdateObjects, [&](std::size_t i) {
+    const CUpdateObject& entry = UpdateObjects[i];
+    const int row = static_cast<int>(i);
+    CheckList.AddString(FormatScanRow(entry, width));
+    const int isNewer = IsThisLatestFile(row);
+    CheckList.Enable(row, isNewer != 0);
+    CheckList.SetCheck(row, isNewer);
+    if (!IsVersionInstallable(entry.Version)) {
+      CheckList.Enable(row, false);
+      CheckList.SetCheck(row, 0);
+    }
+    // A newer entry counts even when this module may not install it.
+    newer += isNewer;
+  });
+
+  if (newer > 0) {
+    DisplayMessage(kStatusLine, kStatusRunUpdate);
+    EnableItem(kScanButton, true);
+    EnableItem(kListLabel, true);
+    ScanState = 2;
+    SetFocusItem(kScanButton);
+  } else {
+    DisplayMessage(kStatusLine, kStatusNothingToUpdate);
+    EnableItem(kScanButton, false);
+    SetFocusItem(kIdClose);
+  }
+  EnableSourceControls(false);
+  return 1;
+}
+
+int CQelEluDlg::ConfirmFileOverwrite() { return RunHost(*this).Run().ConfirmFileOverwrite(); }
+
+int CQelEluDlg::DoUpdate() { return RunHost(*this).Run().DoUpdate(); }
+
+void CQelEluDlg::DeleteTemporaryFiles() { RunHost(*this).Run().DeleteTemporaryFiles(); }
+
+void CQelEluDlg::EndOfUpdate() {
+  EnableItem(kIdClose, true);
+  EnableItem(ui::kIdHelp, true);
+  EnableAllListItems(0);
+  EnableItem(kListLabel, false);
+  EnableItem(kScanButton, false);
+}
+
 void CQelEluDlg::OnEluScanUpdate() {
-  // Not written yet: the Scan/Update state machine (ScanState 1 scans,
-  // 2 runs the update under the mutex "UPDATE_DERAVE7DATA"). Until it is,
-  // the button does nothing.
+  if (ScanState == 1) {
+    EnableItem(kScanButton, false);
+    DisplayMessage(kStatusLine, kStatusScanning);
+    if (ScanUpdate() == 0) {
+      EnableItem(kScanButton, true);
+      DisplayMessage(kStatusLine, kStatusScanForUpdates);
+    }
+    return;
+  }
+  if (ScanState != 2) return;
+
+  if (ConfirmFileOverwrite() == 0) return;
+  platform::NamedMutex mutex(kUpdateMutexName);
+  if (!mutex.TryLock()) {
+    Feedback().ShowText(kAnotherRunText, ui::Icon::Information, ui::Buttons::Ok);
+    EndOfUpdate();
+    DisplayMessage(kStatusLine, kStatusCannotUpdate);
+    SetFocusItem(kIdClose);
+    return;
+  }
+  const int result = DoUpdate();
+  EndOfUpdate();
+  mutex.Unlock();
+  if (result != 0) {
+    DisplayMessage(kStatusLine, kStatusComplete);
+    SetFocusItem(kIdClose);
+  }
+  if (UpdateViaNet != 0) DeleteTemporaryFiles();
 }
 
 }  // namespace devidu

@@ -9,6 +9,7 @@
 // ids, the status line 30011, the progress bar 31004 and the pump.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,16 @@ class CQelEluDlg : public CCvoDialog {
   // 1: scan as soon as the dialog opens. Call between construction and
   // DoModal.
   void StartUpdate(int start);
+
+  // Rebuilds the spacecraft list from the trajectory files on disk; needs
+  // no dialog. Always 1.
+  static int UpdateSpacecraftList();
+  // The absolute path of a symbolic install path ("DERAVE7:...",
+  // "CVOQEL12:..."), or empty when refused.
+  static std::string MakeTargetFileName(const std::string& name);
+
+  // Name of the lock that keeps two update runs from installing at once.
+  static constexpr const char* kUpdateMutexName = "UPDATE_DERAVE7DATA";
 
   // The user-facing side effects for the network and update code; valid
   // for the dialog's lifetime, acting on the controls while the window is
@@ -102,22 +113,45 @@ class CQelEluDlg : public CCvoDialog {
   // the folder should be counts as existing.
   int CheckFilePath(const std::string& path);
 
-  // The Scan/Update button.
+  // The Scan/Update button: scans (ScanState 1) or runs the update under
+  // the lock "UPDATE_DERAVE7DATA" (ScanState 2).
   void OnEluScanUpdate();
 
-  // ------------------------------------------------------------------
-  // To be added with the subsystems that own them (not written yet):
-  //   source choice:  GetUpdateType, GetFileSettings, ShowUpdateType,
-  //                   ShowNetworkConnection, ShowUpdateFile,
-  //                   OnEluRadioTypeNet (30002), OnEluRadioTypeFile (30003),
-  //                   OnEluTypeFileRef (31002), OnEluTypeNetSetup (31001)
-  //   network:        GetNetworkSettings, GetNetworkControlFile, downloads
-  //   scan:           ScanUpdate, IsThisLatestFile
-  //   update run:     ConfirmFileOverwrite, DoUpdate, EndOfUpdate,
-  //                   DeleteTemporaryFiles, element imports
-  //   static int UpdateSpacecraftList();
-  // Handlers are bound in the constructors with MapClicked(id, ...).
-  // ------------------------------------------------------------------
+  // --- Update source (root 1, "Cvoelu": "UpdateViaNet", "UpdateFile").
+  void GetUpdateType();
+  void GetFileSettings();
+  // Shows the source on the radios, enables its controls and stores it.
+  void ShowUpdateType();
+  void ShowNetworkConnection();
+  void ShowUpdateFile();
+  void OnEluRadioTypeNet();
+  void OnEluRadioTypeFile();
+  // Browse: picks the catalogue file, starting in "Files"/"EluDir".
+  void OnEluTypeFileRef();
+  // Settings: the proxy and the satellite update frequency.
+  void OnEluTypeNetSetup();
+
+  // --- Network.
+  void GetNetworkSettings();
+  // Downloads the catalogue (redirects update Url); 1 with `path` set.
+  int GetNetworkControlFile(std::string& path);
+  // Downloads the checked entries into a new TempFolder.
+  int DownloadAllFiles(std::uint32_t totalSize);
+  // The URL of a data file: Url's folder joined with `relativePath`.
+  std::string MakeUrl(const std::string& relativePath) const;
+
+  // --- Scan: lists the catalogue, ticks what is newer. 1 when a catalogue
+  // was listed (even with nothing newer), 0 after a reported failure.
+  int ScanUpdate();
+  int IsThisLatestFile(int index);
+
+  // --- Update run.
+  int ConfirmFileOverwrite();
+  int DoUpdate();
+  // Leaves the dialog spent: Close and Help on; rows, list label and the
+  // Scan button off.
+  void EndOfUpdate();
+  void DeleteTemporaryFiles();
 
   // --- Control wrappers.
   CCvoGroupBox MethodGroup;         // 31006
@@ -137,6 +171,9 @@ class CQelEluDlg : public CCvoDialog {
 
  private:
   friend class CQelEluDlgFeedback;
+  class RunHost;
+  bool RowChecked(std::size_t row) const;
+  void EnableSourceControls(bool enable);
   void MapMessages();
   ui::FontSpec Font(int id) const;
 

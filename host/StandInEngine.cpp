@@ -63,7 +63,7 @@ StandInEngine::~StandInEngine() {
 
 bool StandInEngine::SetLogFile(const std::string& path) {
   if (logFile_ != nullptr) std::fclose(logFile_);
-  logFile_ = std::fopen(path.c_str(), "a");
+  logFile_ = std::fopen(path.c_str(), "w");
   return logFile_ != nullptr;
 }
 

@@ -55,7 +55,7 @@ class StandInEngine : public CCorCvo {
   // How often a method such as "GDFSystem.Reload()" was called.
   int Calls(const std::string& method) const;
 
-  // Appends every command to `path`, one per line, followed by a tab and the
+  // Writes every command to `path` (emptied first), one per line, followed by a tab and the
   // answer when the answer is not empty. False when it cannot be opened.
   bool SetLogFile(const std::string& path);
 
