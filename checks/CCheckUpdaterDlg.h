@@ -1,0 +1,28 @@
+// The prompt announcing a new updater release (template 30241):
+// "最新アップデータが公開されました。Celvaro・ホームページを表示しますか？"
+// with the module's icon 30018, Yes (30018, focused) and No (30019).
+// Modal result 6 after Yes, 7 after No; GetUpdMsg as PromptDialog says.
+// What Yes leads to (opening the address CDevIduaterCheck returned) is the
+// host's.
+#pragma once
+
+#include "checks/PromptDialog.h"
+
+namespace devidu {
+
+class CCheckUpdaterDlg : public PromptDialog {
+ public:
+  static constexpr int kTemplateId = 30241;
+  static constexpr int kModuleIcon = 30018;
+  static constexpr int kYes = 30018;
+  static constexpr int kNo = 30019;
+
+  explicit CCheckUpdaterDlg(ui::Dialog* parent = nullptr);
+
+ protected:
+  bool OnInitDialog() override;
+  void OnBnClickedButtonYes();
+  void OnBnClickedButtonNo();
+};
+
+}  // namespace devidu

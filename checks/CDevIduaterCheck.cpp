@@ -1,0 +1,73 @@
+#include "checks/CDevIduaterCheck.h"
+
+#include "catalogue/SettingNames.h"
+#include "checks/MessageBoxFeedback.h"
+#include "host/CCommonNetwork.h"
+#include "host/CRegistry.h"
+#include "net/CHttpSocket.h"
+#include "net/HttpConnection.h"
+#include "net/HttpTunables.h"
+#include "net/NetworkSettings.h"
+#include "net/UrlAnalysis.h"
+#include "res/ModuleResources.h"
+#include "ui/Resources.h"
+
+namespace devidu {
+namespace {
+
+constexpr int kUpdaterUrl = 1;
+
+// ReceiveHeader's results.
+constexpr int kHeadOk = 0;
+constexpr int kHeadRedirect = 2;
+
+}  // namespace
+
+CDevIduaterCheck::CDevIduaterCheck() {
+  // The proxy setting names and message 30149 are string-table texts.
+  res::InstallResources();
+  Url = CCommonNetwork::GetURL(kUpdaterUrl);
+  std::string version;
+  CRegistry::Read(names::kGeneral, names::kUpdater, "", version);
+  if (version.empty()) version = kDefaultUpdaterVersion;
+  Url += "?ver=" + version;
+  net::GetNetworkSettings(*this, ui::LoadString);
+}
+
+CDevIduaterCheck::CDevIduaterCheck(const CDevIduaterCheck& other) = default;
+CDevIduaterCheck& CDevIduaterCheck::operator=(const CDevIduaterCheck& other) = default;
+CDevIduaterCheck::~CDevIduaterCheck() = default;
+
+int CDevIduaterCheck::UpdateCheck(std::string& uri) {
+  uri.clear();
+  // The check runs in the background of the host's start: a server that
+  // cannot be reached is no news for the user.
+  MessageBoxFeedback feedback;
+  net::CHttpSocket socket;
+  for (int redirects = 0;; ++redirects) {
+    std::string host;
+    std::string path;
+    int port = 0;
+    if (net::AnalyzeURL(Url, host, path, &port) != 1) return 0;
+    if (net::OpenHttpConnection(socket, *this, Url, host, port, feedback,
+                                net::ConnectFailure::Quiet) != 1) {
+      return 0;
+    }
+    if (net::SendHttpRequest(socket, *this, Url, host, path) != 1) {
+      socket.Close();
+      return 0;
+    }
+    std::string location;
+    const int head = socket.ReceiveHeader(kUpdaterUriHeader, uri, location);
+    socket.Close();
+    if (head == kHeadOk) return 1;
+    // Past the limit a server that keeps redirecting fails the check as a
+    // broken answer does, instead of holding the host's start forever.
+    if (head != kHeadRedirect || redirects == net::kMaxRedirects) return 0;
+    // The target replaces the whole URL: its query is the server's, no
+    // second "?ver=" is added.
+    Url = location;
+  }
+}
+
+}  // namespace devidu

@@ -1,0 +1,85 @@
+#include "checks/CQelStartCheck.h"
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/Freshness.h"
+#include "checks/MessageBoxFeedback.h"
+#include "dialog/CQelEluDlg.h"
+#include "host/CCommonNetwork.h"
+#include "net/CatalogueDownload.h"
+#include "net/NetworkSettings.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "res/ModuleResources.h"
+#include "ui/Resources.h"
+
+namespace devidu {
+namespace {
+
+constexpr int kCatalogueUrl = 2;
+
+// Deletes the downloaded catalogue when the check is done with it, whichever
+// way the check leaves: the file is the check's alone and must not pile up
+// in the temporary folder at every start of the host.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFile() { platform::RemoveFile(path_); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+CQelStartCheck::CQelStartCheck() {
+  // The setting names and the messages are string-table texts.
+  res::InstallResources();
+  Url = CCommonNetwork::GetURL(kCatalogueUrl);
+  GetNetworkSettings();
+}
+
+CQelStartCheck::~CQelStartCheck() = default;
+
+void CQelStartCheck::GetNetworkSettings() { net::GetNetworkSettings(*this, ui::LoadString); }
+
+int CQelStartCheck::GetNetworkControlFile(std::string& path) {
+  // Nobody waits for the start-up check: an unreachable server is the
+  // host's matter (its fail prompt), and there is no window to keep alive.
+  MessageBoxFeedback feedback;
+  const net::CatalogueDownloadOptions options{net::ConnectFailure::Quiet, false};
+  return net::GetNetworkControlFile(*this, feedback, options, path);
+}
+
+int CQelStartCheck::IsThisLatestFile(int index) const {
+  return devidu::IsThisLatestFile(Entries.at(static_cast<std::size_t>(index)));
+}
+
+int CQelStartCheck::UpdateCheck() {
+  std::string path;
+  if (GetNetworkControlFile(path) != 1) return kCheckFailed;
+  // The reader keeps the whole file in memory, so the file can go before
+  // the walk.
+  std::optional<platform::IniFile> ini;
+  {
+    const TemporaryFile catalogue(path);
+    ini = platform::IniFile::Load(catalogue.Path());
+  }
+  if (!ini || !IsCatalogue(*ini)) return kCheckFailed;
+
+  UseLastUpdate = ReadUseLastUpdate();
+  int newer = 0;
+  WalkCatalogue(*ini, UseLastUpdate, Entries,
+                [&](std::size_t index) { newer += IsThisLatestFile(static_cast<int>(index)); });
+  return newer == 0 ? kNothingNew : kNewData;
+}
+
+void CQelStartCheck::StartUpdate(CCorCvo* first, CCorCvo* second) {
+  CQelEluDlg dialog(first, second, nullptr);
+  dialog.StartUpdate(1);
+  dialog.DoModal();
+}
+
+}  // namespace devidu
