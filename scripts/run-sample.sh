@@ -1,20 +1,36 @@
 #!/usr/bin/env bash
 # The main job: sets up, then runs a data update from the bundled sample
-# catalogue into a sandbox folder (./sandbox, or $DEVIDU_SANDBOX), never
-# the real home. The sandbox starts with the data an installed planetarium
-# ships with (samples/installed).
+# catalogue into a sandbox folder (./sandbox, or $DEVIDU_SANDBOX), never the
+# real home. The sandbox starts afresh with the data an installed
+# planetarium ships with (samples/installed); a second update then reports
+# that nothing can be updated.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 root="$(pwd)"
 sandbox="${DEVIDU_SANDBOX:-$root/sandbox}"
-mkdir -p "$sandbox"/{data,config,tmp,run}
+if [ -e "$sandbox" ] && [ ! -e "$sandbox/.devidu-sandbox" ]; then
+  echo "run-sample: $sandbox exists and is not a devidu sandbox; choose another DEVIDU_SANDBOX" >&2
+  exit 2
+fi
+rm -rf "$sandbox"
+mkdir -p "$sandbox"/{data/Kestrelle,config,tmp,run}
+touch "$sandbox/.devidu-sandbox"
+chmod 700 "$sandbox/run"
+cp -r samples/installed/. "$sandbox/data/Kestrelle/"
 export XDG_DATA_HOME="$sandbox/data" XDG_CONFIG_HOME="$sandbox/config" \
        TMPDIR="$sandbox/tmp" XDG_RUNTIME_DIR="$sandbox/run"
-chmod 700 "$sandbox/run"
-if [ ! -d "$XDG_DATA_HOME/Kestrelle" ]; then
-  mkdir -p "$XDG_DATA_HOME/Kestrelle"
-  cp -r samples/installed/. "$XDG_DATA_HOME/Kestrelle/"
-fi
-echo "== devidu catalogue samples/catalogue/update.ini (sandbox: $sandbox)"
+
+echo "== devidu update --file samples/catalogue/update.ini --yes   (sandbox: $sandbox)"
+build/app/devidu update --file samples/catalogue/update.ini --yes --engine-log "$sandbox/engine.log"
+echo
+echo "== installed (section, name, file, target, date, installed date, newer)"
 build/app/devidu catalogue samples/catalogue/update.ini
+echo
+echo "== the engine received $(wc -l < "$sandbox/engine.log") commands: $sandbox/engine.log"
+echo
+echo "== the same update again"
+if build/app/devidu update --file samples/catalogue/update.ini --yes; then
+  echo "run-sample: the second update should have found nothing to update" >&2
+  exit 1
+fi
