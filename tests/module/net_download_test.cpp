@@ -1,0 +1,397 @@
+// The catalogue download and the data-file downloads against the scripted
+// loopback server: answers, redirects, broken connections, progress,
+// write errors, and what is left in the temporary folder afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "net/CatalogueDownload.h"
+#include "net/FileDownload.h"
+#include "net/HttpTunables.h"
+#include "net/UrlAnalysis.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RecordingFeedback.h"
+#include "tests/support/SandboxHome.h"
+
+namespace devidu::net {
+namespace {
+
+using test::ConnectionScript;
+using test::LoopbackServer;
+using test::Reply;
+
+std::string Ok(const std::string& body) { return "HTTP/1.0 200 OK\r\n\r\n" + body; }
+std::string Redirect(const std::string& target) {
+  return "HTTP/1.0 301 Moved Permanently\r\nLocation: " + target + "\r\n\r\n";
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Everything in a folder, files and folders alike.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// Bytes 0..255 over and over: a body that text handling would change.
+std::string Binary(std::size_t size) {
+  std::string body(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>(i * 7 % 256);
+  return body;
+}
+
+// Every connection goes to the server as the proxy, whatever host a URL
+// names: a script can then redirect to URLs it does not need the port of.
+ConnectionSettings ThroughProxy(const LoopbackServer& server, const std::string& url) {
+  ConnectionSettings settings;
+  settings.Url = url;
+  settings.UseProxy = 1;
+  settings.ProxyAddress = "127.0.0.1";
+  settings.ProxyPort = server.Port();
+  return settings;
+}
+
+ConnectionSettings Direct(const std::string& url) {
+  ConnectionSettings settings;
+  settings.Url = url;
+  return settings;
+}
+
+// A broken or refused answer, as either download meets it.
+struct FailureCase {
+  const char* name;
+  ConnectionScript script;
+  bool viaProxy;       // redirect loops: see ThroughProxy
+  int catalogueMessage;
+  int fileMessage;
+  int connections;     // requests the server saw
+  const char* url = nullptr;  // instead of the server's URL
+};
+
+std::vector<FailureCase> FailureCases() {
+  return {
+      {"404", Reply("HTTP/1.0 404 Not Found\r\n\r\nnot here\n"), false, 30177, 30177, 1},
+      {"301 without Location", Reply("HTTP/1.1 301 Moved\r\nServer: x\r\n\r\n"), false, 30177,
+       30177, 1},
+      {"relative Location", Reply(Redirect("/elsewhere/u.ini")), false, 30134, 30174, 1},
+      {"closed before the blank line", Reply("HTTP/1.0 200 OK\r\nServer: x\r\n"), false, 30129,
+       30129, 1},
+      {"no status line", Reply(""), false, 30129, 30129, 1},
+      {"reset in the middle of the body",
+       ConnectionScript().Send(Ok("[GLOBAL]\r\nKEY=CVOQEL")).ThenReset(), false, 30135, 30135,
+       1},
+      {"redirect loop", Reply(Redirect("http://loop.invalid/again/u.ini")), true, 30129, 30129,
+       1 + kMaxRedirects},
+  };
+}
+
+TEST(CatalogueDownload, FailuresReportOneMessageAndLeaveNoFile) {
+  for (auto& c : FailureCases()) {
+    SCOPED_TRACE(c.name);
+    test::SandboxHome home;
+    LoopbackServer server({c.script});
+    ConnectionSettings settings = c.viaProxy
+                                      ? ThroughProxy(server, "http://catalogue.invalid/u.ini")
+                                      : Direct(server.Url("/u.ini"));
+    test::RecordingFeedback feedback;
+    std::string path = "untouched";
+    EXPECT_EQ(GetNetworkControlFile(settings, feedback, {}, path), 0);
+    EXPECT_EQ(path, "untouched");
+    EXPECT_EQ(feedback.MessageIds(), std::vector<int>{c.catalogueMessage});
+    EXPECT_EQ(server.ConnectionCount(), c.connections);
+    EXPECT_TRUE(Entries(home.TempDir()).empty());
+  }
+}
+
+TEST(CatalogueDownload, WritesOneLineEndPerLineAsEightBitText) {
+  struct Case {
+    const char* name;
+    ConnectionScript script;
+    std::string expected;
+  } cases[] = {
+      {"empty body", Reply(Ok("")), ""},
+      {"closed right after the head", Reply("HTTP/1.0 200 OK\r\nServer: x\r\n\r\n"), ""},
+      {"CRLF lines", Reply(Ok("[GLOBAL]\r\nKEY=1\r\n")), "[GLOBAL]\nKEY=1\n"},
+      {"last line without line end", Reply(Ok("a\nb")), "a\nb\n"},
+      {"CR CR LF", Reply(Ok("a\r\r\nb\r\r\n")), "a\nb\n"},
+      {"blank lines kept", Reply(Ok("a\n\r\n\nb\n")), "a\n\n\nb\n"},
+      {"body in three-byte pieces", ConnectionScript().Send(Ok("[A]\r\nX=1\r\n[B]\r\n"), 3),
+       "[A]\nX=1\n[B]\n"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SandboxHome home;
+    LoopbackServer server({c.script});
+    ConnectionSettings settings = Direct(server.Url("/data/u.ini"));
+    test::RecordingFeedback feedback;
+    std::string path;
+    ASSERT_EQ(GetNetworkControlFile(settings, feedback, {}, path), 1);
+    EXPECT_TRUE(feedback.Messages.empty());
+    EXPECT_EQ(platform::ParentFolder(path), home.TempDir());
+    const std::string name = platform::FileName(path);
+    EXPECT_TRUE(name.starts_with("ELU") && name.ends_with(".tmp")) << name;
+    EXPECT_EQ(ReadAll(path), c.expected);
+    EXPECT_EQ(server.Requests().at(0),
+              "GET /data/u.ini HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+  }
+}
+
+TEST(CatalogueDownload, EightBitLinesComeBackByteForByte) {
+  test::SandboxHome home;
+  platform::SetAnsiCodePage("CP932");
+  // "NAME=彗星軌道要素" in Shift-JIS, with a trail byte that is '\\'.
+  const std::string line = "NAME=\x9c\x60\x90\xaf\x8b\x4f\x93\xb9\x97\x76\x91\x66\x95\x5c";
+  LoopbackServer server({Reply(Ok(line + "\r\n"))});
+  ConnectionSettings settings = Direct(server.Url("/u.ini"));
+  test::RecordingFeedback feedback;
+  std::string path;
+  const int result = GetNetworkControlFile(settings, feedback, {}, path);
+  platform::SetAnsiCodePage("");
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(ReadAll(path), line + "\n");
+}
+
+TEST(CatalogueDownload, StartUpFormIsQuietAboutConnectFailuresAndDoesNotPump) {
+  test::SandboxHome home;
+  const CatalogueDownloadOptions startUp{ConnectFailure::Quiet, false};
+  std::string closedUrl;
+  {
+    LoopbackServer gone({Reply("")});
+    closedUrl = gone.Url("/u.ini");
+  }
+  struct Case {
+    const char* name;
+    CatalogueDownloadOptions options;
+    std::vector<int> messages;
+  } cases[] = {
+      {"dialog", {}, {30128}},
+      {"start-up", startUp, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectionSettings settings = Direct(closedUrl);
+    test::RecordingFeedback feedback;
+    std::string path;
+    EXPECT_EQ(GetNetworkControlFile(settings, feedback, c.options, path), 0);
+    EXPECT_EQ(feedback.MessageIds(), c.messages);
+  }
+  EXPECT_TRUE(Entries(home.TempDir()).empty());
+
+  LoopbackServer server({Reply(Ok("a\nb\nc\n"))});
+  for (const auto& [options, pumps] :
+       {std::pair{CatalogueDownloadOptions{}, 3}, std::pair{startUp, 0}}) {
+    ConnectionSettings settings = Direct(server.Url("/u.ini"));
+    test::RecordingFeedback feedback;
+    std::string path;
+    ASSERT_EQ(GetNetworkControlFile(settings, feedback, options, path), 1);
+    EXPECT_EQ(feedback.Pumps, pumps);
+    EXPECT_EQ(ReadAll(path), "a\nb\nc\n");
+  }
+}
+
+TEST(CatalogueDownload, FollowsRedirectsAndDataFileUrlsComeFromTheLastTarget) {
+  test::SandboxHome home;
+  const std::string catalogue = "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\n";
+  const std::string data = Binary(3000);
+  LoopbackServer last({Reply(Ok(catalogue)), Reply(Ok(data))});
+  // A 200 answer with a Location is a redirect too.
+  LoopbackServer second(
+      {Reply("HTTP/1.0 200 OK\r\nLocation: " + last.Url("/y/cat.ini") + "\r\n\r\nignored")});
+  LoopbackServer first({Reply(Redirect(second.Url("/x/cat.ini")))});
+
+  ConnectionSettings settings = Direct(first.Url("/cat.ini"));
+  test::RecordingFeedback feedback;
+  std::string path;
+  ASSERT_EQ(GetNetworkControlFile(settings, feedback, {}, path), 1);
+  EXPECT_EQ(settings.Url, last.Url("/y/cat.ini"));
+  EXPECT_EQ(ReadAll(path), catalogue);
+  EXPECT_EQ(second.Requests().at(0).substr(0, 25), "GET /x/cat.ini HTTP/1.0\r\n");
+
+  std::vector<CUpdateObject> entries(1);
+  entries[0].Data = "sub\\a.dat";
+  entries[0].Size = 3000;
+  std::string folder;
+  ASSERT_EQ(DownloadAllFiles(entries, [](std::size_t) { return true; }, settings, 3000, feedback,
+                             folder),
+            1);
+  EXPECT_EQ(last.Requests().at(1), "GET /y/sub/a.dat HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(ReadAll(entries[0].LocalFile), data);
+  EXPECT_TRUE(feedback.Messages.empty());
+}
+
+TEST(FileDownload, FailuresLeaveNoFileAndNoFolder) {
+  auto cases = FailureCases();
+  cases.push_back({"URL not accepted", Reply(""), false, 0, 30174, 0, "ftp://127.0.0.1/u.ini"});
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SandboxHome home;
+    LoopbackServer server({c.script});
+    ConnectionSettings settings = c.viaProxy ? ThroughProxy(server, "http://data.invalid/u.ini")
+                                             : Direct(server.Url("/u.ini"));
+    if (c.url != nullptr) settings.Url = c.url;
+    std::vector<CUpdateObject> entries(1);
+    entries[0].Data = "a.dat";
+    entries[0].Size = 100;
+    test::RecordingFeedback feedback;
+    std::string folder;
+    EXPECT_EQ(DownloadAllFiles(entries, [](std::size_t) { return true; }, settings, 100, feedback,
+                               folder),
+              0);
+    EXPECT_EQ(feedback.MessageIds(), std::vector<int>{c.fileMessage});
+    EXPECT_EQ(server.ConnectionCount(), c.connections);
+    EXPECT_FALSE(folder.empty());
+    EXPECT_TRUE(Entries(home.TempDir()).empty());
+    EXPECT_FALSE(feedback.ProgressEnabled);
+  }
+}
+
+TEST(FileDownload, ProgressMovesOverTheBatchOnWholePercents) {
+  const std::size_t block = kDataBlockSize;
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> sizes;
+    std::vector<int> progress;
+    int pumps;
+  } cases[] = {
+      // Each item starts at the share of the items before it.
+      {"three items", {1000, 2000, 7000}, {0, 0, 10, 30}, 3},
+      // Within an item the bar trails by one block and moves only when the
+      // whole percent changes.
+      {"ten blocks", {10 * block}, {0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}, 10},
+      {"head only", {0, 1000}, {0, 0, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SandboxHome home;
+    std::vector<ConnectionScript> scripts;
+    std::vector<CUpdateObject> entries;
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      scripts.push_back(Reply(Ok(Binary(c.sizes[i]))));
+      entries.emplace_back();
+      entries.back().Data = "d\\" + std::to_string(i) + ".dat";
+      entries.back().Size = static_cast<std::uint32_t>(c.sizes[i]);
+      total += entries.back().Size;
+    }
+    LoopbackServer server(scripts);
+    const ConnectionSettings settings = Direct(server.Url("/cat/u.ini"));
+    test::RecordingFeedback feedback;
+    std::string folder;
+    ASSERT_EQ(DownloadAllFiles(entries, [](std::size_t) { return true; }, settings, total,
+                               feedback, folder),
+              1);
+    EXPECT_EQ(feedback.Progress, c.progress);
+    EXPECT_EQ(feedback.Pumps, c.pumps);
+    EXPECT_EQ(feedback.RangeLow, 0);
+    EXPECT_EQ(feedback.RangeHigh, 100);
+    EXPECT_FALSE(feedback.ProgressEnabled);
+    EXPECT_EQ(platform::ParentFolder(folder), home.TempDir());
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), c.sizes.size());
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      EXPECT_EQ(platform::ParentFolder(entries[i].LocalFile), folder);
+      EXPECT_TRUE(platform::FileName(entries[i].LocalFile).starts_with("ELU"));
+      EXPECT_TRUE(platform::FileExists(entries[i].LocalFile));
+      EXPECT_EQ(ReadAll(entries[i].LocalFile), Binary(c.sizes[i]));
+      EXPECT_TRUE(requests[i].starts_with("GET /cat/d/" + std::to_string(i) + ".dat HTTP/1.0\r\n"))
+          << requests[i];
+    }
+  }
+}
+
+TEST(FileDownload, FailureOnSecondItemRemovesTheBatchAndStops) {
+  test::SandboxHome home;
+  LoopbackServer server({Reply(Ok(Binary(1000))),
+                         ConnectionScript().Send(Ok(Binary(1500))).ThenReset(),
+                         Reply(Ok(Binary(7000)))});
+  std::vector<CUpdateObject> entries(3);
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].Data = std::to_string(i) + ".dat";
+  entries[0].Size = 1000;
+  entries[1].Size = 2000;
+  entries[2].Size = 7000;
+  entries[2].LocalFile = "from an earlier run";
+  test::RecordingFeedback feedback;
+  std::string folder;
+  EXPECT_EQ(DownloadAllFiles(entries, [](std::size_t) { return true; },
+                             Direct(server.Url("/u.ini")), 10000, feedback, folder),
+            0);
+  EXPECT_EQ(feedback.MessageIds(), std::vector<int>{30135});
+  EXPECT_EQ(server.ConnectionCount(), 2);
+  EXPECT_FALSE(platform::PathExists(entries[0].LocalFile));
+  EXPECT_FALSE(platform::PathExists(entries[1].LocalFile));
+  EXPECT_EQ(entries[2].LocalFile, "from an earlier run");
+  EXPECT_FALSE(platform::PathExists(folder));
+  EXPECT_TRUE(Entries(home.TempDir()).empty());
+}
+
+TEST(FileDownload, UncheckedRowsAreSkippedAndItemRedirectsStayLocal) {
+  test::SandboxHome home;
+  // The user's own file, named by an unchecked row: never touched.
+  const std::string own = home.WriteFile("data/own.dat", "mine");
+  LoopbackServer elsewhere({Reply(Ok("moved item"))});
+  LoopbackServer server({Reply(Redirect(elsewhere.Url("/moved/a.dat"))), Reply(Ok("item c"))});
+  std::vector<CUpdateObject> entries(3);
+  entries[0].Data = "a.dat";
+  entries[0].Size = 1000;
+  entries[1].Data = "b.dat";
+  entries[1].Size = 5000;
+  entries[1].LocalFile = own;
+  entries[2].Data = "c.dat";
+  entries[2].Size = 1000;
+  const ConnectionSettings settings = Direct(server.Url("/cat/u.ini"));
+  test::RecordingFeedback feedback;
+  std::string folder;
+  ASSERT_EQ(DownloadAllFiles(entries, [](std::size_t i) { return i != 1; }, settings, 2000,
+                             feedback, folder),
+            1);
+  EXPECT_EQ(settings.Url, server.Url("/cat/u.ini"));
+  EXPECT_EQ(entries[1].LocalFile, own);
+  EXPECT_EQ(ReadAll(own), "mine");
+  EXPECT_EQ(ReadAll(entries[0].LocalFile), "moved item");
+  EXPECT_EQ(ReadAll(entries[2].LocalFile), "item c");
+  // The unchecked row's 5000 bytes count nowhere: c starts at 1000 of 2000.
+  EXPECT_EQ(feedback.Progress, (std::vector<int>{0, 0, 50}));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[0].starts_with("GET /cat/a.dat "));
+  EXPECT_TRUE(requests[1].starts_with("GET /cat/c.dat "));
+  EXPECT_TRUE(elsewhere.Requests().at(0).starts_with("GET /moved/a.dat "));
+}
+
+TEST(DownloadWriteErrors, WriteFailingMidBodyIsReportedAndLeavesNothing) {
+  constexpr std::size_t kLimit = 64 * 1024;
+  std::string lines;
+  while (lines.size() < 4 * kLimit) lines += "COMET=C/2031 Q1 (Devidu)\r\n";
+  test::SandboxHome home;
+  LoopbackServer server({Reply(Ok(lines))});
+  test::RecordingFeedback feedback;
+  {
+    test::FileSizeLimit limit(kLimit);
+    ConnectionSettings settings = Direct(server.Url("/u.ini"));
+    std::string path;
+    EXPECT_EQ(GetNetworkControlFile(settings, feedback, {}, path), 0);
+
+    // The item's file is made by the batch; the failed item deletes it.
+    const std::string item = platform::MakeUniqueTempFile(home.TempDir(), "ELU");
+    const auto size = static_cast<std::uint32_t>(lines.size());
+    EXPECT_EQ(DownloadOneFile(settings, server.Url("/big.dat"), item, 0, size, feedback), 0);
+  }
+  EXPECT_EQ(feedback.MessageIds(), (std::vector<int>{30148, 30176}));
+  EXPECT_EQ(server.ConnectionCount(), 2);
+  EXPECT_TRUE(Entries(home.TempDir()).empty());
+}
+
+}  // namespace
+}  // namespace devidu::net
