@@ -89,8 +89,8 @@ void ShowPrompt(CQelStartCheck& check, int result) {
   if (result == CQelStartCheck::kNewData) {
     CCheckOnBootDlg prompt;
     const int answer = prompt.DoModal();
-    std::printf("prompt %d: modal result %d, GetUpdMsg %d\n", CCheckOnBootDlg::kTemplateId,
-                answer, prompt.GetUpdMsg());
+    std::printf("prompt %d: modal result %d, GetUpdMsg %d\n", CCheckOnBootDlg::kTemplateId, answer,
+                prompt.GetUpdMsg());
     if (answer == ui::kIdYes) {
       StandInEngine engine;
       check.StartUpdate(&engine, nullptr);

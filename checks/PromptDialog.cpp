@@ -4,8 +4,7 @@
 
 namespace devidu {
 
-PromptDialog::PromptDialog(int templateId, ui::Dialog* parent, ui::StockIcon icon,
-                           int iconResource)
+PromptDialog::PromptDialog(int templateId, ui::Dialog* parent, ui::StockIcon icon, int iconResource)
     : ui::Dialog(templateId, parent), icon_(icon), iconResource_(iconResource) {
   // The templates and the module icon must be known before DoModal.
   res::InstallResources();
@@ -18,7 +17,9 @@ bool PromptDialog::OnInitDialog() {
   return true;
 }
 
-void PromptDialog::OnBnClickedCheckShowMessage() { updMsg_ = IsItemChecked(kCheckShowMessage) ? 1 : 0; }
+void PromptDialog::OnBnClickedCheckShowMessage() {
+  updMsg_ = IsItemChecked(kCheckShowMessage) ? 1 : 0;
+}
 
 void PromptDialog::InvertAndEnd(int result) {
   updMsg_ = updMsg_ == 0 ? 1 : 0;

@@ -1,9 +1,8 @@
 // The start-up data check against the loopback nginx: what counts as new
 // data, the silent and the reported failures, and that the downloaded
 // catalogue never stays behind in the temporary folder.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,8 +10,11 @@
 #include "catalogue/Freshness.h"
 #include "catalogue/SettingNames.h"
 #include "checks/CQelStartCheck.h"
+#include "dialog/CQelEluDlg.h"
 #include "host/CCommonNetwork.h"
 #include "host/CRegistry.h"
+#include "host/StandInEngine.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"
 #include "ui/Backend.h"
@@ -102,7 +104,8 @@ TEST_F(StartCheckTest, AnswersWhetherAnythingIsNewer) {
       {"newer-but-not-installable",
        Catalogue({"NOVA"}, NovaEntry("NOVA", "2024/03/02", "VERSION=13.0\r\n")), 0, 0, 1},
       {"same-and-older",
-       Catalogue({"NOVA", "Nova"}, NovaEntry("NOVA", "2024/03/01") + NovaEntry("Nova", "2024/02/29")),
+       Catalogue({"NOVA", "Nova"},
+                 NovaEntry("NOVA", "2024/03/01") + NovaEntry("Nova", "2024/02/29")),
        0, 1, 2},
       {"empty-section1", Catalogue({"", "NOVA"}, NovaEntry("NOVA", "2025/01/01")), 0, 1, 0},
       {"last-update-on",
@@ -114,7 +117,9 @@ TEST_F(StartCheckTest, AnswersWhetherAnythingIsNewer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    UnderRoot0([&] { return CRegistry::Write(names::kGeneral, names::kUseLastUpdate, c.useLastUpdate, 0); });
+    UnderRoot0([&] {
+      return CRegistry::Write(names::kGeneral, names::kUseLastUpdate, c.useLastUpdate, 0);
+    });
     Serve(c.name, c.catalogue);
     CQelStartCheck check;
     EXPECT_EQ(check.UpdateCheck(), c.expected);
@@ -127,8 +132,8 @@ TEST_F(StartCheckTest, AnswersWhetherAnythingIsNewer) {
 }
 
 TEST_F(StartCheckTest, FailuresGiveMinusOneAndLeaveNoFile) {
-  Serve("wrong-key", Catalogue({"NOVA"}, NovaEntry("NOVA", "2025/01/01"),
-                               "cvoqel120-data-update-1.0"));
+  Serve("wrong-key",
+        Catalogue({"NOVA"}, NovaEntry("NOVA", "2025/01/01"), "cvoqel120-data-update-1.0"));
   const std::string wrongKeyUrl = CCommonNetwork::GetURL(2);
   struct Case {
     const char* name;
@@ -136,7 +141,8 @@ TEST_F(StartCheckTest, FailuresGiveMinusOneAndLeaveNoFile) {
     std::vector<int> boxes;
   } cases[] = {
       {"connection refused: silent",
-       "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/update.ini", {}},
+       "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/update.ini",
+       {}},
       {"404", servers.HttpUrl("checks-no-such-catalogue.ini"), {30177}},
       {"not a catalogue: silent", wrongKeyUrl, {}},
       {"not an accepted URL", "ftp://127.0.0.1/update.ini", {30134}},
@@ -150,6 +156,33 @@ TEST_F(StartCheckTest, FailuresGiveMinusOneAndLeaveNoFile) {
     EXPECT_EQ(BoxIds(), c.boxes);
     EXPECT_EQ(test::ListTree(home.TempDir()), std::vector<std::string>{});
   }
+}
+
+TEST(StartUpdateTest, OpensTheDataUpdateDialogScanningAtOnce) {
+  test::SandboxHome home;
+  ui::HeadlessBackend backend;
+  ui::SetBackend(&backend);
+  test::LoopbackServer server({test::Reply("HTTP/1.0 200 OK\r\n\r\n" +
+                                           Catalogue({"NOVA"}, NovaEntry("NOVA", "2024/03/02")))});
+  CCommonNetwork::OverrideURL(2, server.Url("/data/update.ini"));
+  StandInEngine first;
+  StandInEngine second;
+  bool opened = false;
+  backend.SetModalDriver([&](ui::HeadlessWindow& w) {
+    opened = true;
+    auto* dialog = dynamic_cast<CQelEluDlg*>(&w.Owner());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Engine, &first);
+    EXPECT_EQ(dialog->SecondEngine, &second);
+    // The scan has run before the user could press anything.
+    EXPECT_EQ(server.ConnectionCount(), 1);
+    EXPECT_EQ(w.ListCount(CQelEluDlg::kCheckList), 1);
+  });
+  CQelStartCheck check;
+  check.StartUpdate(&first, &second);
+  EXPECT_TRUE(opened);
+  ui::SetBackend(nullptr);
+  CCommonNetwork::OverrideURL(2, "");
 }
 
 }  // namespace

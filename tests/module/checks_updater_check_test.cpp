@@ -67,7 +67,8 @@ TEST_F(UpdaterCheckTest, ResultAndUriFromTheAnswer) {
     const char* uri;
   } cases[] = {
       {"header with colon and blanks",
-       "HTTP/1.1 200 OK\r\nX-Kestrelle-Updater-Uri:   https://www.celvaro.example/updater/  \r\n\r\n",
+       "HTTP/1.1 200 OK\r\nX-Kestrelle-Updater-Uri:   https://www.celvaro.example/updater/  "
+       "\r\n\r\n",
        1, "https://www.celvaro.example/updater/"},
       {"header without colon, other case",
        "HTTP/1.0 200 OK\r\nx-kestrelle-updater-uri https://www.celvaro.example/u2\r\n\r\n", 1,
@@ -98,9 +99,10 @@ TEST_F(UpdaterCheckTest, ResultAndUriFromTheAnswer) {
 TEST_F(UpdaterCheckTest, RedirectReplacesTheWholeUrl) {
   test::LoopbackServer target({test::Reply(kOk)});
   const std::string location = target.Url("/moved/check?ver=99&channel=beta");
-  test::LoopbackServer first({test::Reply("HTTP/1.0 302 Found\r\nX-Kestrelle-Updater-Uri: "
-                                          "http://a.example/from-redirect\r\nLocation: " +
-                                          location + "\r\n\r\n")});
+  test::LoopbackServer first(
+      {test::Reply("HTTP/1.0 302 Found\r\nX-Kestrelle-Updater-Uri: "
+                   "http://a.example/from-redirect\r\nLocation: " +
+                   location + "\r\n\r\n")});
   CCommonNetwork::OverrideURL(1, first.Url("/updater/check"));
   CDevIduaterCheck check;
   std::string uri;
@@ -134,9 +136,9 @@ TEST_F(UpdaterCheckTest, FollowsRedirectsUpToTheLimit) {
       std::vector<test::ConnectionScript>{test::Reply(kOk)}));
   for (int i = 0; i <= net::kMaxRedirects; ++i) {
     const std::string next = chain.front()->Url("/hop");
-    chain.insert(chain.begin(), std::make_unique<test::LoopbackServer>(
-                                    std::vector<test::ConnectionScript>{test::Reply(
-                                        "HTTP/1.0 301 Moved\r\nLocation: " + next + "\r\n\r\n")}));
+    chain.insert(chain.begin(),
+                 std::make_unique<test::LoopbackServer>(std::vector<test::ConnectionScript>{
+                     test::Reply("HTTP/1.0 301 Moved\r\nLocation: " + next + "\r\n\r\n")}));
   }
   struct Case {
     std::size_t start;
@@ -154,7 +156,8 @@ TEST_F(UpdaterCheckTest, FollowsRedirectsUpToTheLimit) {
 
 TEST_F(UpdaterCheckTest, FailedConnectionsAreSilent) {
   // Nothing listens on port 1 of the loopback address.
-  for (const std::string url : {"http://127.0.0.1:1/updater/check", "ftp://127.0.0.1/updater/check"}) {
+  for (const std::string url :
+       {"http://127.0.0.1:1/updater/check", "ftp://127.0.0.1/updater/check"}) {
     SCOPED_TRACE(url);
     CCommonNetwork::OverrideURL(1, url);
     CDevIduaterCheck check;
