@@ -1,6 +1,9 @@
 #include "net/FileDownload.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "net/CHttpSocket.h"
 #include "net/HttpExchange.h"
@@ -27,6 +30,21 @@ int Percent(std::uint64_t done, std::uint32_t total) {
   return static_cast<int>((done * kProgressMax + total / 2) / total);
 }
 
+// Writes a whole block straight to the file: no second buffer besides the
+// block, and one system call per block instead of a buffered library's two.
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
 }  // namespace
 
 int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
@@ -43,8 +61,8 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
   feedback.SetProgress(shown);
 
   // The file was made empty by the caller: open it without creating it.
-  std::FILE* file = std::fopen(localPath.c_str(), "r+b");
-  if (file == nullptr) {
+  int fd = ::open(localPath.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
     socket.Close();
     feedback.ShowMessage(kMsgWriteFailed, ui::Icon::Exclamation, ui::Buttons::Ok);
     return 0;
@@ -52,7 +70,7 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
   // A half-written item must never be installed: every failure after the
   // first byte deletes the file.
   const auto fail = [&](int message) {
-    if (file != nullptr) std::fclose(file);
+    if (fd >= 0) ::close(fd);
     platform::RemoveFile(localPath);
     socket.Close();
     feedback.ShowMessage(message, ui::Icon::Exclamation, ui::Buttons::Ok);
@@ -69,7 +87,7 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
     if (count == 0) break;
     if (count < 0) return fail(kMsgBadBody);
     const auto bytes = static_cast<std::size_t>(count);
-    if (std::fwrite(block.data(), 1, bytes, file) != bytes) return fail(kMsgWriteFailed);
+    if (!WriteAll(fd, block.data(), bytes)) return fail(kMsgWriteFailed);
     // The percent of what had arrived before this block: the bar trails by
     // one block, which nobody can see, and moves only on a whole percent.
     const int percent = Percent(received, totalSize);
@@ -81,9 +99,9 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
     received += bytes;
   }
   socket.Close();
-  // The last buffered bytes are written here; their failure counts too.
-  const int closed = std::fclose(file);
-  file = nullptr;
+  // Some file systems report a failed write only when the file is closed.
+  const int closed = ::close(fd);
+  fd = -1;
   if (closed != 0) return fail(kMsgWriteFailed);
   return 1;
 }
