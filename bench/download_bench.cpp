@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   // The catalogue size is unknown here; a batch total of 1 GiB keeps the
   // progress arithmetic as busy as in a real run of that size.
-  const int result =
-      devidu::net::DownloadOneFile(settings, url, output, 0, 1u << 30, feedback);
+  const int result = devidu::net::DownloadOneFile(settings, url, output, 0, 1u << 30, feedback);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (result != 1) return 1;

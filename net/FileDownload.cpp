@@ -48,8 +48,8 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
-                    const std::string& localPath, std::uint32_t doneBefore,
-                    std::uint32_t totalSize, ui::UserFeedback& feedback) {
+                    const std::string& localPath, std::uint32_t doneBefore, std::uint32_t totalSize,
+                    ui::UserFeedback& feedback) {
   std::string currentUrl = url;
   CHttpSocket socket;
   if (OpenHttpAnswer(socket, settings, currentUrl, feedback,

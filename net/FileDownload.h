@@ -45,7 +45,7 @@ int DownloadAllFiles(std::vector<CUpdateObject>& entries,
 //   30135 a receive error in the body;
 //   30128/30149 from OpenHttpConnection.
 int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
-                    const std::string& localPath, std::uint32_t doneBefore,
-                    std::uint32_t totalSize, ui::UserFeedback& feedback);
+                    const std::string& localPath, std::uint32_t doneBefore, std::uint32_t totalSize,
+                    ui::UserFeedback& feedback);
 
 }  // namespace devidu::net

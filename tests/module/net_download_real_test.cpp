@@ -63,8 +63,9 @@ TEST(DownloadRealServers, CatalogueAndDataFilesArriveByteIdentical) {
     entries[1].Data = "stars.dat";
     entries[1].Size = static_cast<std::uint32_t>(stars.size());
     std::string folder;
-    ASSERT_EQ(DownloadAllFiles(entries, [](std::size_t) { return true; }, settings,
-                               entries[0].Size + entries[1].Size, feedback, folder),
+    ASSERT_EQ(DownloadAllFiles(
+                  entries, [](std::size_t) { return true; }, settings,
+                  entries[0].Size + entries[1].Size, feedback, folder),
               1);
     EXPECT_EQ(ReadAll(entries[0].LocalFile), comets);
     EXPECT_EQ(ReadAll(entries[1].LocalFile), stars);

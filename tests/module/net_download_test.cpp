@@ -73,10 +73,10 @@ ConnectionSettings Direct(const std::string& url) {
 struct FailureCase {
   const char* name;
   ConnectionScript script;
-  bool viaProxy;       // redirect loops: see ThroughProxy
+  bool viaProxy;  // redirect loops: see ThroughProxy
   int catalogueMessage;
   int fileMessage;
-  int connections;     // requests the server saw
+  int connections;            // requests the server saw
   const char* url = nullptr;  // instead of the server's URL
 };
 
@@ -90,8 +90,7 @@ std::vector<FailureCase> FailureCases() {
        30129, 1},
       {"no status line", Reply(""), false, 30129, 30129, 1},
       {"reset in the middle of the body",
-       ConnectionScript().Send(Ok("[GLOBAL]\r\nKEY=CVOQEL")).ThenReset(), false, 30135, 30135,
-       1},
+       ConnectionScript().Send(Ok("[GLOBAL]\r\nKEY=CVOQEL")).ThenReset(), false, 30135, 30135, 1},
       {"redirect loop", Reply(Redirect("http://loop.invalid/again/u.ini")), true, 30129, 30129,
        1 + kMaxRedirects},
   };
@@ -143,8 +142,7 @@ TEST(CatalogueDownload, WritesOneLineEndPerLineAsEightBitText) {
     const std::string name = platform::FileName(path);
     EXPECT_TRUE(name.starts_with("ELU") && name.ends_with(".tmp")) << name;
     EXPECT_EQ(ReadAll(path), c.expected);
-    EXPECT_EQ(server.Requests().at(0),
-              "GET /data/u.ini HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(server.Requests().at(0), "GET /data/u.ini HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
   }
 }
 
@@ -223,8 +221,8 @@ TEST(CatalogueDownload, FollowsRedirectsAndDataFileUrlsComeFromTheLastTarget) {
   entries[0].Data = "sub\\a.dat";
   entries[0].Size = 3000;
   std::string folder;
-  ASSERT_EQ(DownloadAllFiles(entries, [](std::size_t) { return true; }, settings, 3000, feedback,
-                             folder),
+  ASSERT_EQ(DownloadAllFiles(
+                entries, [](std::size_t) { return true; }, settings, 3000, feedback, folder),
             1);
   EXPECT_EQ(last.Requests().at(1), "GET /y/sub/a.dat HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(ReadAll(entries[0].LocalFile), data);
@@ -246,8 +244,8 @@ TEST(FileDownload, FailuresLeaveNoFileAndNoFolder) {
     entries[0].Size = 100;
     test::RecordingFeedback feedback;
     std::string folder;
-    EXPECT_EQ(DownloadAllFiles(entries, [](std::size_t) { return true; }, settings, 100, feedback,
-                               folder),
+    EXPECT_EQ(DownloadAllFiles(
+                  entries, [](std::size_t) { return true; }, settings, 100, feedback, folder),
               0);
     EXPECT_EQ(feedback.MessageIds(), std::vector<int>{c.fileMessage});
     EXPECT_EQ(server.ConnectionCount(), c.connections);
@@ -289,8 +287,8 @@ TEST(FileDownload, ProgressMovesOverTheBatchOnWholePercents) {
     const ConnectionSettings settings = Direct(server.Url("/cat/u.ini"));
     test::RecordingFeedback feedback;
     std::string folder;
-    ASSERT_EQ(DownloadAllFiles(entries, [](std::size_t) { return true; }, settings, total,
-                               feedback, folder),
+    ASSERT_EQ(DownloadAllFiles(
+                  entries, [](std::size_t) { return true; }, settings, total, feedback, folder),
               1);
     EXPECT_EQ(feedback.Progress, c.progress);
     EXPECT_EQ(feedback.Pumps, c.pumps);
@@ -324,8 +322,9 @@ TEST(FileDownload, FailureOnSecondItemRemovesTheBatchAndStops) {
   entries[2].LocalFile = "from an earlier run";
   test::RecordingFeedback feedback;
   std::string folder;
-  EXPECT_EQ(DownloadAllFiles(entries, [](std::size_t) { return true; },
-                             Direct(server.Url("/u.ini")), 10000, feedback, folder),
+  EXPECT_EQ(DownloadAllFiles(
+                entries, [](std::size_t) { return true; }, Direct(server.Url("/u.ini")), 10000,
+                feedback, folder),
             0);
   EXPECT_EQ(feedback.MessageIds(), std::vector<int>{30135});
   EXPECT_EQ(server.ConnectionCount(), 2);
@@ -353,8 +352,8 @@ TEST(FileDownload, UncheckedRowsAreSkippedAndItemRedirectsStayLocal) {
   const ConnectionSettings settings = Direct(server.Url("/cat/u.ini"));
   test::RecordingFeedback feedback;
   std::string folder;
-  ASSERT_EQ(DownloadAllFiles(entries, [](std::size_t i) { return i != 1; }, settings, 2000,
-                             feedback, folder),
+  ASSERT_EQ(DownloadAllFiles(
+                entries, [](std::size_t i) { return i != 1; }, settings, 2000, feedback, folder),
             1);
   EXPECT_EQ(settings.Url, server.Url("/cat/u.ini"));
   EXPECT_EQ(entries[1].LocalFile, own);
