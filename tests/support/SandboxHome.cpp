@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/CRegistry.h"
 #include "platform/Files.h"
 
 namespace devidu::test {
@@ -29,6 +30,10 @@ SandboxHome::SandboxHome() {
     ::setenv(var.c_str(), value.c_str(), 1);
   }
   fs::permissions(RuntimeDir(), fs::perms::owner_all, fs::perm_options::replace);
+  // The vendor's servers are never asked from a test: unless a test names
+  // its own server, the host's URLs point at a closed loopback port.
+  CRegistry::Write("Network", "CatalogueUrl", kUnreachableCatalogueUrl);
+  CRegistry::Write("Network", "UpdaterUrl", kUnreachableUpdaterUrl);
 }
 
 SandboxHome::~SandboxHome() {

@@ -1,7 +1,8 @@
 // A temporary home for one test: HOME, XDG_DATA_HOME, XDG_CONFIG_HOME,
 // XDG_RUNTIME_DIR and TMPDIR point into a fresh folder, so nothing a test
 // does reaches the real home. The variables are restored and the folder is
-// removed on destruction.
+// removed on destruction. The host's server URLs are set to a closed
+// loopback port, so no test reaches beyond this machine by mistake.
 #pragma once
 
 #include <map>
@@ -10,6 +11,11 @@
 #include <vector>
 
 namespace devidu::test {
+
+// Where the host's URLs point inside a sandbox: a loopback port nothing
+// listens on.
+inline constexpr const char* kUnreachableCatalogueUrl = "http://127.0.0.1:9/update.ini";
+inline constexpr const char* kUnreachableUpdaterUrl = "http://127.0.0.1:9/updater";
 
 class SandboxHome {
  public:

@@ -14,6 +14,7 @@
 
 #include "dialog/CQelEluDlg.h"
 #include "res/ModuleResources.h"
+#include "host/CRegistry.h"
 #include "tests/support/SandboxHome.h"
 #include "ui/Dialog.h"
 #include "ui/DialogTemplate.h"
@@ -159,6 +160,13 @@ TEST_F(EluDlgQtTest, DisabledRowRefusesTheUsersTick) {
 }
 
 TEST_F(EluDlgQtTest, ClickOnStatusTextReachesTheDialog) {
+  // The click scans: from a catalogue file, so no message box waits.
+  CRegistry::Write("Cvoelu", "UpdateViaNet", 0, 0);
+  CRegistry::Write("Cvoelu", "UpdateFile",
+                   home.WriteFile("cat/update.ini",
+                                  "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nSECTION1=Nova\n"
+                                  "[Nova]\nNAME=新星\nFILE=DERAVE7:star\\nova.dat\nDATA=nova.dat\n"
+                                  "SIZE=10\nDATE=2026/12/04\n"));
   ASSERT_TRUE(dialog.Create());
   QWidget* status = QtWindow(dialog).ControlWidget(30011);
   ASSERT_NE(status, nullptr);
@@ -173,6 +181,7 @@ TEST_F(EluDlgQtTest, ClickOnStatusTextReachesTheDialog) {
   const int textWidth = status->fontMetrics().horizontalAdvance(
       QString::fromStdString(ui::LoadString(30159)));
   EXPECT_EQ(dialog.StatusHotRect.right, status->x() + textWidth);
+  EXPECT_EQ(status->property("text").toString().toStdString(), ui::LoadString(30169));  // scanned
 }
 
 TEST_F(EluDlgQtTest, Screenshots) {
