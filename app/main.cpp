@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "app/CheckCommands.h"
 #include "app/Commands.h"
 #include "res/ModuleResources.h"
 
@@ -19,6 +20,9 @@ int Usage(const std::string& problem) {
       "  devidu gui [--file PATH | --url URL] [--light | --dark]\n"
       "                                        the data update window\n"
       "  devidu spacecraft-list                rebuild the spacecraft list\n"
+      "  devidu check [--url URL] [--prompt]   start-up data check (exit 0 new, 1 nothing new,\n"
+      "                                        2 failed)\n"
+      "  devidu updater-check [--url URL]      updater release check (exit 0 on 200)\n"
       "  devidu catalogue PATH                 list a catalogue file's entries\n"
       "  devidu settings get ROOT SECTION NAME  read a setting (ROOT 0 or 1)\n"
       "  devidu settings set ROOT SECTION NAME VALUE\n"
@@ -41,6 +45,8 @@ int main(int argc, char** argv) {
       {"update", RunUpdate},
       {"gui", RunGui},
       {"spacecraft-list", RunSpacecraftList},
+      {"check", RunCheck},
+      {"updater-check", RunUpdaterCheck},
   };
   auto it = commands.find(argv[1]);
   if (it == commands.end()) return Usage(std::string("unknown command: ") + argv[1]);
