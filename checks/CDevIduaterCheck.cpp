@@ -1,7 +1,7 @@
 #include "checks/CDevIduaterCheck.h"
 
 #include "catalogue/SettingNames.h"
-#include "checks/MessageBoxFeedback.h"
+#include "ui/MessageBoxFeedback.h"
 #include "host/CCommonNetwork.h"
 #include "host/CRegistry.h"
 #include "net/CHttpSocket.h"
@@ -42,7 +42,7 @@ int CDevIduaterCheck::UpdateCheck(std::string& uri) {
   uri.clear();
   // The check runs in the background of the host's start: a server that
   // cannot be reached is no news for the user.
-  MessageBoxFeedback feedback;
+  ui::MessageBoxFeedback feedback;
   net::CHttpSocket socket;
   for (int redirects = 0;; ++redirects) {
     std::string host;

@@ -2,7 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Freshness.h"
-#include "checks/MessageBoxFeedback.h"
+#include "ui/MessageBoxFeedback.h"
 #include "dialog/CQelEluDlg.h"
 #include "host/CCommonNetwork.h"
 #include "net/CatalogueDownload.h"
@@ -48,7 +48,7 @@ void CQelStartCheck::GetNetworkSettings() { net::GetNetworkSettings(*this, ui::L
 int CQelStartCheck::GetNetworkControlFile(std::string& path) {
   // Nobody waits for the start-up check: an unreachable server is the
   // host's matter (its fail prompt), and there is no window to keep alive.
-  MessageBoxFeedback feedback;
+  ui::MessageBoxFeedback feedback;
   const net::CatalogueDownloadOptions options{net::ConnectFailure::Quiet, false};
   return net::GetNetworkControlFile(*this, feedback, options, path);
 }

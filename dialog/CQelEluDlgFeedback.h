@@ -3,19 +3,16 @@
 // message pump.
 #pragma once
 
-#include "ui/UserFeedback.h"
+#include "ui/MessageBoxFeedback.h"
 
 namespace devidu {
 
 class CQelEluDlg;
 
-class CQelEluDlgFeedback : public ui::UserFeedback {
+class CQelEluDlgFeedback : public ui::MessageBoxFeedback {
  public:
   explicit CQelEluDlgFeedback(CQelEluDlg& dialog) : dialog_(dialog) {}
 
-  ui::Answer ShowMessage(int stringId, ui::Icon icon, ui::Buttons buttons,
-                         const std::vector<std::string>& args = {}) override;
-  ui::Answer ShowText(const std::string& text, ui::Icon icon, ui::Buttons buttons) override;
   void SetStatus(int stringId) override;
   void EnableProgress(bool enable) override;
   void SetProgressRange(int low, int high) override;
