@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/NamedMutex.h"
 #include "platform/UserFolders.h"
+#include "res/ModuleResources.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
 #include "ui/Backend.h"
@@ -56,6 +57,7 @@ std::string Catalogue(const std::string& entries, const std::string& comment = "
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    res::InstallResources();
     ui::SetBackend(&backend);
     for (const char* f : {"nova.dat", "bessel.dat", "future.dat", "x.dat"})
       home.WriteFile(std::string("cat/") + f, std::string("data of ") + f);
