@@ -20,6 +20,9 @@
 #include "ui/DialogTemplate.h"
 #include "ui/Resources.h"
 #include "ui/qt/BitmapButton.h"
+#include "ui/qt/CheckListDelegate.h"
+#include "ui/qt/DarkPalette.h"
+#include "ui/qt/DialogStyle.h"
 #include "ui/qt/FontMapper.h"
 #include "ui/qt/RichTextPane.h"
 
@@ -29,9 +32,6 @@ namespace {
 constexpr int kIconSize = 32;
 // Extra pixels of a check-list row over its font's line height.
 constexpr int kRowPadding = 2;
-// Gap between a radio button's or check box's mark and its text; the
-// platform's is narrower than the Qt styles' default.
-constexpr int kIndicatorSpacing = 3;
 // Free pixels kept between a widened control and its right-hand neighbour.
 constexpr int kWidenGap = 2;
 constexpr int kPaneMargin = 2;
@@ -42,6 +42,28 @@ bool MayWiden(const ControlTemplate& c) {
 }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The whole text of a label that shows it shortened.
+constexpr const char* kFullText = "deviduFullText";
+
+// A one-line label too narrow for its text (a long path of the update
+// file) shows it shortened in the middle, so both ends stay readable, with
+// the whole text as its tool tip; the dialog still reads the whole text.
+void SetLabelText(QLabel* label, const QString& text) {
+  const QFontMetrics metrics(label->font());
+  const bool oneLine = label->height() < 2 * metrics.lineSpacing();
+  const bool plain = label->textFormat() == Qt::PlainText && label->pixmap().isNull();
+  if (oneLine && plain && !text.contains(QLatin1Char('\n')) &&
+      metrics.horizontalAdvance(text) > label->width()) {
+    label->setText(metrics.elidedText(text, Qt::ElideMiddle, label->width()));
+    label->setProperty(kFullText, text);
+    label->setToolTip(text);
+    return;
+  }
+  label->setText(text);
+  label->setProperty(kFullText, QVariant());
+  label->setToolTip(QString());
+}
 
 // A plain label passes mouse presses on to the dialog; only the text of
 // labels that name a control gets a mnemonic.
@@ -94,7 +116,7 @@ void QtDialogWindow::Build() {
       }
       case ControlKind::AutoRadioButton: {
         auto* radio = new QRadioButton(Q(c.text), widget_);
-        radio->setStyleSheet(QStringLiteral("QRadioButton { spacing: %1px; }").arg(kIndicatorSpacing));
+        radio->setStyle(DialogStyle::Instance());
         if (!radioGroup || (c.styles & style::kGroup)) radioGroup = new QButtonGroup(widget_);
         radioGroup->addButton(radio);
         w = radio;
@@ -102,7 +124,7 @@ void QtDialogWindow::Build() {
       }
       case ControlKind::AutoCheckBox:
         w = new QCheckBox(Q(c.text), widget_);
-        w->setStyleSheet(QStringLiteral("QCheckBox { spacing: %1px; }").arg(kIndicatorSpacing));
+        w->setStyle(DialogStyle::Instance());
         break;
       case ControlKind::Static: {
         QLabel* label = MakeLabel(c, widget_);
@@ -127,7 +149,8 @@ void QtDialogWindow::Build() {
       }
       case ControlKind::RichEdit: {
         auto* pane = new RichTextPane(widget_);
-        pane->document()->setDocumentMargin(kPaneMargin);
+        // A pane without a border is sized for its lines alone.
+        pane->document()->setDocumentMargin((c.styles & style::kBorder) ? kPaneMargin : 0);
         pane->setFrameShape((c.styles & style::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
         pane->setVerticalScrollBarPolicy((c.styles & style::kDisableNoScroll)
                                              ? Qt::ScrollBarAlwaysOn
@@ -141,7 +164,10 @@ void QtDialogWindow::Build() {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setUniformItemSizes(true);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list->setHorizontalScrollBarPolicy((c.styles & style::kHScroll) ? Qt::ScrollBarAsNeeded
+                                                                         : Qt::ScrollBarAlwaysOff);
+        list->setItemDelegate(new CheckListDelegate(list));
+        list->setStyle(DialogStyle::Instance());
         w = list;
         break;
       }
@@ -271,7 +297,7 @@ void QtDialogWindow::SetText(int id, const std::string& text) {
   if (auto* pane = dynamic_cast<RichTextPane*>(w)) {
     pane->SetText(Q(text));
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
-    label->setText(Q(text));
+    SetLabelText(label, Q(text));
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     button->setText(Q(text));
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -287,7 +313,8 @@ std::string QtDialogWindow::Text(int id) const {
   if (auto* pane = dynamic_cast<RichTextPane*>(w)) {
     text = pane->Text();
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
-    text = label->text();
+    const QVariant full = label->property(kFullText);
+    text = full.isValid() ? full.toString() : label->text();
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     text = button->text();
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -316,6 +343,7 @@ void QtDialogWindow::SetFont(int id, const FontSpec& font) {
   fonts_[id] = font;
   w->setFont(ToQFont(font));
   if (List(id)) ListSetRowHeight(id, ListRowHeight(id));
+  if (auto* label = qobject_cast<QLabel*>(w)) SetLabelText(label, Q(Text(id)));
 }
 
 FontSpec QtDialogWindow::Font(int id) const {
@@ -336,10 +364,14 @@ int QtDialogWindow::TextWidth(int id, const std::string& text) const {
 }
 
 // Without visual styles a pane or list takes the classic sunken frame.
+// The host switches them off only in its dark look, where it colours the
+// controls itself; here the whole window takes the dark palette then, so
+// labels, marks, buttons and panes are one dark look together.
 void QtDialogWindow::SetVisualStyles(int id, bool on) {
-  if (auto* frame = qobject_cast<QFrame*>(ControlWidget(id))) {
-    frame->setFrameStyle(on ? QFrame::StyledPanel : (QFrame::Panel | QFrame::Sunken));
-  }
+  auto* frame = qobject_cast<QFrame*>(ControlWidget(id));
+  if (!frame) return;
+  frame->setFrameStyle(on ? QFrame::StyledPanel : (QFrame::Panel | QFrame::Sunken));
+  if (!on && !IsDark(widget_->palette())) widget_->setPalette(DarkPalette());
 }
 
 void QtDialogWindow::SetBackgroundColor(int id, Rgb color) {

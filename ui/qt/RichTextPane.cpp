@@ -5,11 +5,14 @@
 #include <QTextCursor>
 
 #include "ui/WebAddress.h"
+#include "ui/qt/DarkPalette.h"
 
 namespace devidu::ui::qt {
 namespace {
 
 constexpr QRgb kLinkColor = 0x0B57D0;
+// On a dark ground: the same blue, lighter, so it stays readable.
+constexpr QRgb kLinkColorOnDark = 0x8AB4F8;
 
 // One character per line break, as the framework counts positions.
 QString NormaliseLineBreaks(QString text) {
@@ -39,6 +42,13 @@ void RichTextPane::SetAutoUrlDetect(bool on) {
   Render();
 }
 
+// The links' colour follows the ground (the dark look comes after the text
+// may have been set).
+void RichTextPane::changeEvent(QEvent* event) {
+  QTextEdit::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && !text_.isEmpty()) Render();
+}
+
 // The text goes in piece by piece so that document positions equal the
 // positions of the plain text: links are formatted runs, not markup.
 void RichTextPane::Render() {
@@ -55,7 +65,7 @@ void RichTextPane::Render() {
     QTextCharFormat format;
     format.setAnchor(true);
     format.setAnchorHref(address);
-    format.setForeground(QColor::fromRgb(kLinkColor));
+    format.setForeground(QColor::fromRgb(IsDark(palette()) ? kLinkColorOnDark : kLinkColor));
     format.setFontUnderline(true);
     cursor.insertText(address, format);
     done = link.max;

@@ -26,6 +26,7 @@ class RichTextPane : public QTextEdit {
   const std::vector<CharRange>& Links() const { return links_; }
 
  protected:
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
