@@ -15,7 +15,9 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTimer>
+#include <QStyle>
 #include <QWindow>
+#include <set>
 
 #include "catalogue/Freshness.h"
 #include "dialog/CQelEluDlg.h"
@@ -25,6 +27,7 @@
 #include "host/StandInEngine.h"
 #include "tests/support/SandboxHome.h"
 #include "ui/Resources.h"
+#include "ui/qt/CheckListDelegate.h"
 #include "ui/qt/QtDialogWindow.h"
 
 namespace devidu {
@@ -228,6 +231,23 @@ TEST_P(EluDlgLookQtTest, ScreenshotsOfTheWindowStates) {
     EXPECT_EQ(d.CheckList.GetCheck(static_cast<int>(i)), rows[i].first) << i;
     EXPECT_EQ(d.CheckList.IsEnabled(static_cast<int>(i)), rows[i].second) << i;
   }
+  // The rows' size and date columns line up despite the Japanese names'
+  // double width, and the date ends inside the list.
+  QListWidget* list = List();
+  const int width = list->viewport()->width() - list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+  std::vector<int> sizeEnds, dateStarts;
+  for (int row = 0; row < list->count(); ++row) {
+    const QFontMetrics metrics(list->font());
+    const auto words = ui::qt::CheckListDelegate::LayOut(list->item(row)->text(), metrics, width);
+    ASSERT_GE(words.size(), 3u);
+    const auto& size = words[words.size() - 2];
+    const auto& date = words.back();
+    sizeEnds.push_back(size.x + metrics.horizontalAdvance(size.text));
+    dateStarts.push_back(date.x);
+    EXPECT_LE(date.x + metrics.horizontalAdvance(date.text), width) << row;
+  }
+  EXPECT_EQ(std::set<int>(sizeEnds.begin(), sizeEnds.end()).size(), 1u);
+  EXPECT_EQ(std::set<int>(dateStarts.begin(), dateStarts.end()).size(), 1u);
   SaveScreenshot(d, "eludlg-" + look + "-2-ready");
 
   // During a download, as the run sets the controls.
