@@ -77,7 +77,8 @@ void BM_CometImport(benchmark::State& state) {
   // Half the records change the first n/2 comets, half add comets n..n+n/2-1.
   std::string update;
   for (int i = 0; i < n / 2; ++i) update += Record(i, "2026 12 01.0000   1.100000  0.510000  new");
-  for (int i = n; i < n + n - n / 2; ++i) update += Record(i, "2026 12 01.0000   2.000000  0.700000  added");
+  for (int i = n; i < n + n - n / 2; ++i)
+    update += Record(i, "2026 12 01.0000   2.000000  0.700000  added");
   const std::string source = sandbox.Root() + "/comets.txt";
   devidu::platform::WriteFileAtomic(source, update, false);
   const std::string elementFile = devidu::EngineDataFolder() + "/solar/cvocmt.eld";
@@ -94,7 +95,8 @@ void BM_CometImport(benchmark::State& state) {
     const int result = elements.UpdateCmtElementFile(source, "20261201");
 
     state.PauseTiming();
-    if (result != 1 || feedback.Messages != 0 || feedback.Pumps != n || engine.CometCount() != n + n - n / 2)
+    if (result != 1 || feedback.Messages != 0 || feedback.Pumps != n ||
+        engine.CometCount() != n + n - n / 2)
       state.SkipWithError("the import did not go through");
     state.ResumeTiming();
   }

@@ -1,10 +1,9 @@
 // `devidu update` killed with SIGKILL at many points of its install pass:
 // every installed file must afterwards be whole, old or new, and a date
 // may be recorded only for a file that is new.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -54,8 +53,10 @@ class KilledUpdate : public ::testing::Test {
       newBytes.push_back(Content(i, 'N', kNewSize));
       oldBytes.push_back(Content(i, 'O', kOldSize));
       home.WriteFile(Format("cat/big%d.dat", i), newBytes.back());
-      ini += Format("[Big%d]\nNAME=big %d\nFILE=DERAVE7:big\\big%d.dat\nDATA=big%d.dat\nSIZE=%zu\nDATE=2026/12/%02d\n",
-                    i, i, i, i, kNewSize, i);
+      ini += Format(
+          "[Big%d]\nNAME=big "
+          "%d\nFILE=DERAVE7:big\\big%d.dat\nDATA=big%d.dat\nSIZE=%zu\nDATE=2026/12/%02d\n",
+          i, i, i, i, kNewSize, i);
     }
     catalogue = home.WriteFile("cat/update.ini", ini);
   }
@@ -67,12 +68,14 @@ class KilledUpdate : public ::testing::Test {
   // earlier runs left in the folder stays.
   void ResetInstalled() {
     fs::create_directories(targets);
-    for (int i = 1; i <= kFiles; ++i) ASSERT_TRUE(platform::WriteFileAtomic(Target(i), oldBytes[i - 1], false));
+    for (int i = 1; i <= kFiles; ++i)
+      ASSERT_TRUE(platform::WriteFileAtomic(Target(i), oldBytes[i - 1], false));
     fs::remove(CRegistry::RootFile(0));
   }
 
   test::ChildProcess Start() {
-    return test::ChildProcess({DEVIDU_EXE, "update", "--file", catalogue, "--yes"}, home.Root() + "/run.out");
+    return test::ChildProcess({DEVIDU_EXE, "update", "--file", catalogue, "--yes"},
+                              home.Root() + "/run.out");
   }
 
   static std::uintmax_t Size(const std::string& path) {
@@ -111,7 +114,8 @@ TEST_F(KilledUpdate, EveryTargetIsOldOrNewWhereverTheRunDies) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_EQ(run.Wait(), 0) << run.Output();
-    for (int i = 1; i <= kFiles; ++i) ASSERT_EQ(*platform::ReadFileBytes(Target(i)), newBytes[i - 1]);
+    for (int i = 1; i <= kFiles; ++i)
+      ASSERT_EQ(*platform::ReadFileBytes(Target(i)), newBytes[i - 1]);
     ASSERT_GT(passEnd, passStart) << "the install pass was not seen";
   }
 
@@ -122,7 +126,8 @@ TEST_F(KilledUpdate, EveryTargetIsOldOrNewWhereverTheRunDies) {
     // Kill points from just before the pass to its end.
     const auto delay = passStart / 2 + (passEnd - passStart / 2) * k / (kKills - 1);
     SCOPED_TRACE(Format("kill %d after %lld us", k,
-                        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(delay).count())));
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::microseconds>(delay).count())));
     ResetInstalled();
     const std::vector<std::string> before = Strays();
     {
@@ -139,14 +144,16 @@ TEST_F(KilledUpdate, EveryTargetIsOldOrNewWhereverTheRunDies) {
       EXPECT_TRUE(isNew || bytes == oldBytes[i - 1]) << "half a file: " << bytes.size() << " bytes";
       renewed += isNew;
       // The date follows the copy: a recorded date means the new file.
-      const std::string date = UnderRoot0([&] { return CRegistry::ReadText("Cvoelu", DateName(i)); });
+      const std::string date =
+          UnderRoot0([&] { return CRegistry::ReadText("Cvoelu", DateName(i)); });
       if (!date.empty()) {
         EXPECT_TRUE(isNew) << "date " << date << " recorded for the old file";
       }
     }
     const std::size_t left = Strays().size() - before.size();
     for (const std::string& name : Strays())
-      EXPECT_TRUE(std::regex_match(name, temporary)) << "unexpected file in the target folder: " << name;
+      EXPECT_TRUE(std::regex_match(name, temporary))
+          << "unexpected file in the target folder: " << name;
     leftTemporaries += static_cast<int>(left);
     if (left > 0 || (renewed > 0 && renewed < kFiles)) ++killedInPass;
   }
@@ -159,8 +166,8 @@ TEST_F(KilledUpdate, EveryTargetIsOldOrNewWhereverTheRunDies) {
   EXPECT_EQ(run.Wait(), 0) << run.Output();
   for (int i = 1; i <= kFiles; ++i) EXPECT_EQ(*platform::ReadFileBytes(Target(i)), newBytes[i - 1]);
   EXPECT_EQ(Strays(), std::vector<std::string>{})
-      << leftTemporaries << " temporaries of copies cut short were left in " << targets
-      << " over " << killedInPass << " runs killed during the install pass";
+      << leftTemporaries << " temporaries of copies cut short were left in " << targets << " over "
+      << killedInPass << " runs killed during the install pass";
 }
 
 }  // namespace

@@ -42,12 +42,14 @@ const Installed kSampleItems[] = {
     {"cvompl.eld", "CorCvo/7.0/solar/cvompl.eld", "General", "CvomplUpdate", "20261201"},
     {"satellite/satellite.tle", "CorCvo/7.0/satellite/satellite.tle", "Cvoelu",
      "DERAVE7:satellite\\satellite.tle", "20261206"},
-    {"satellite/satattr.dat", "CorCvo/7.0/satellite/satattr.dat", "Cvoelu", "DERAVE7:satellite\\satattr.dat",
-     "20261120"},
-    {"solar/redspot.dat", "CorCvo/7.0/solar/redspot.dat", "Cvoelu", "DERAVE7:solar\\redspot.dat", "20261201"},
-    {"solar/bessel.dat", "CorCvo/7.0/solar/bessel.dat", "Cvoelu", "DERAVE7:solar\\bessel.dat", "20261015"},
-    {"imagedb/imagedb.dat", "cvoqel12/imagedb/imagedb.dat", "Cvoelu", "CVOQEL12:imagedb\\imagedb.dat",
-     "20260930"},
+    {"satellite/satattr.dat", "CorCvo/7.0/satellite/satattr.dat", "Cvoelu",
+     "DERAVE7:satellite\\satattr.dat", "20261120"},
+    {"solar/redspot.dat", "CorCvo/7.0/solar/redspot.dat", "Cvoelu", "DERAVE7:solar\\redspot.dat",
+     "20261201"},
+    {"solar/bessel.dat", "CorCvo/7.0/solar/bessel.dat", "Cvoelu", "DERAVE7:solar\\bessel.dat",
+     "20261015"},
+    {"imagedb/imagedb.dat", "cvoqel12/imagedb/imagedb.dat", "Cvoelu",
+     "CVOQEL12:imagedb\\imagedb.dat", "20260930"},
     {"star/nova.dat", "CorCvo/7.0/star/nova.dat", "Cvoelu", "DERAVE7:star\\nova.dat", "20261203"},
     {"spacecraft/probe1.trj", "CorCvo/7.0/solar/spacecraft/probe1.trj", "Cvoelu",
      "DERAVE7:solar\\spacecraft\\probe1.trj", "20261101"},
@@ -87,7 +89,8 @@ class UpdateEndToEnd : public ::testing::Test {
     fs::copy(kSamples + "/installed", kestrelle, fs::copy_options::recursive);
   }
 
-  test::RunResult Update(const std::vector<std::string>& source, const test::ChildOptions& options = {}) {
+  test::RunResult Update(const std::vector<std::string>& source,
+                         const test::ChildOptions& options = {}) {
     std::vector<std::string> args = {"update"};
     args.insert(args.end(), source.begin(), source.end());
     for (const char* a : {"--yes", "--engine-log"}) args.push_back(a);
@@ -122,7 +125,8 @@ class UpdateEndToEnd : public ::testing::Test {
       log.insert(log.end(), run.cometNotices.begin(), run.cometNotices.end());
     }
     if (run.minorPlanets)
-      for (const std::string& line : {"? Solar.MinorPlanet.File\t" + minor, std::string("? Solar.MinorPlanet.Vector.Visible\tFALSE"),
+      for (const std::string& line : {"? Solar.MinorPlanet.File\t" + minor,
+                                      std::string("? Solar.MinorPlanet.Vector.Visible\tFALSE"),
                                       std::string("Solar.MinorPlanet.Reload()"),
                                       std::string("Solar.MinorPlanet.Vector.Visible = FALSE")})
         log.push_back(line);
@@ -130,7 +134,8 @@ class UpdateEndToEnd : public ::testing::Test {
     log.push_back("? ArtificialSatellite.Name.Visible\tTRUE");
     log.push_back("? ArtificialSatellite.Number.Visible\tFALSE");
     for (std::size_t k = 1; k <= run.satellitesBefore.size(); ++k) {
-      log.push_back(Format("? ArtificialSatellite.No%zu.Number\t%s", k, run.satellitesBefore[k - 1].c_str()));
+      log.push_back(
+          Format("? ArtificialSatellite.No%zu.Number\t%s", k, run.satellitesBefore[k - 1].c_str()));
       for (const char* sw : {"Visible", "Name.Visible", "Number.Visible"})
         log.push_back(Format("? ArtificialSatellite.No%zu.%s\tTRUE", k, sw));
     }
@@ -143,22 +148,26 @@ class UpdateEndToEnd : public ::testing::Test {
                    run.satellitesBefore.end();
       const char* v = known ? "TRUE" : "FALSE";  // satellites new to the engine end hidden
       log.push_back(Format("? ArtificialSatellite.No%zu.Number\t%s", k, number.c_str()));
-      log.push_back(Format("ArtificialSatellite.No%zu.Visible = %s;ArtificialSatellite.No%zu.Name.Visible = %s; "
-                           "ArtificialSatellite.No%zu.Number.Visible = %s",
-                           k, v, k, v, k, v));
+      log.push_back(Format(
+          "ArtificialSatellite.No%zu.Visible = %s;ArtificialSatellite.No%zu.Name.Visible = %s; "
+          "ArtificialSatellite.No%zu.Number.Visible = %s",
+          k, v, k, v, k, v));
     }
-    log.push_back("ArtificialSatellite.Name.Visible = TRUE; ArtificialSatellite.Number.Visible = FALSE");
+    log.push_back(
+        "ArtificialSatellite.Name.Visible = TRUE; ArtificialSatellite.Number.Visible = FALSE");
     const std::string attr = e + "/satellite/satattr.dat";
     const std::string spot = e + "/solar/redspot.dat";
     const std::string bessel = e + "/solar/bessel.dat";
     const std::string imagedb = kestrelle + "/cvoqel12/imagedb/imagedb.dat";
-    for (const std::string& line :
-         {"? ArtificialSatellite.AttributeFile\t" + attr, "ArtificialSatellite.AttributeFile = \"" + attr + "\"",
-          "? Solar.Planet.Jupiter.RedSpot.File\t" + spot, "Solar.Planet.Jupiter.RedSpot.File = \"" + spot + "\""})
+    for (const std::string& line : {"? ArtificialSatellite.AttributeFile\t" + attr,
+                                    "ArtificialSatellite.AttributeFile = \"" + attr + "\"",
+                                    "? Solar.Planet.Jupiter.RedSpot.File\t" + spot,
+                                    "Solar.Planet.Jupiter.RedSpot.File = \"" + spot + "\""})
       log.push_back(line);
     if (run.novae) log.push_back("GDFSystem.Reload()");
     for (const std::string& line :
-         {"? Solar.Earth.BesselElement.File\t" + bessel, "Default Solar.Earth.BesselElement.File = \"" + bessel + "\"",
+         {"? Solar.Earth.BesselElement.File\t" + bessel,
+          "Default Solar.Earth.BesselElement.File = \"" + bessel + "\"",
           "Solar.Earth.BesselElement.File = \"" + bessel + "\"", "? imagedb.file\t" + imagedb,
           "imagedb.file = \"" + imagedb + "\"", std::string("show sky")})
       log.push_back(line);
@@ -205,7 +214,8 @@ TEST_F(UpdateEndToEnd, SampleCatalogueFromEverySource) {
     for (const Installed& item : kSampleItems) {
       SCOPED_TRACE(item.data);
       if (item.target[0] != '\0') {
-        EXPECT_EQ(InstalledBytes(item.target), *platform::ReadFileBytes(s.folder + "/" + item.data));
+        EXPECT_EQ(InstalledBytes(item.target),
+                  *platform::ReadFileBytes(s.folder + "/" + item.data));
       }
       EXPECT_EQ(StoredDate(item.section, item.name), item.date);
     }
@@ -214,7 +224,8 @@ TEST_F(UpdateEndToEnd, SampleCatalogueFromEverySource) {
     const std::string comets = InstalledBytes("CorCvo/7.0/solar/cvocmt.eld");
     EXPECT_NE(comets, oldComets);
     EXPECT_EQ(SplitLines(comets).size(), 5u);
-    for (const std::string& record : SplitLines(*platform::ReadFileBytes(s.folder + "/comet/comet.txt")))
+    for (const std::string& record :
+         SplitLines(*platform::ReadFileBytes(s.folder + "/comet/comet.txt")))
       EXPECT_NE(comets.find(record + "\n"), std::string::npos) << record;
     // The spacecraft list was rebuilt from the installed trajectories.
     EXPECT_TRUE(platform::FileExists(engineData + "/solar/spacecraft/spacecraft.txt"));
@@ -222,9 +233,9 @@ TEST_F(UpdateEndToEnd, SampleCatalogueFromEverySource) {
     ExpectedRun expected;
     expected.firstRun = &s == &sources[0];  // later runs find the element files registered
     expected.cometsBefore = 2;
-    expected.cometNotices = {"solar.comet.no1.DataUpdate = TRUE", "solar.comet.no2.DataUpdate = TRUE",
-                             "solar.comet.DataAdd = TRUE", "solar.comet.DataAdd = TRUE",
-                             "solar.comet.DataAdd = TRUE"};
+    expected.cometNotices = {"solar.comet.no1.DataUpdate = TRUE",
+                             "solar.comet.no2.DataUpdate = TRUE", "solar.comet.DataAdd = TRUE",
+                             "solar.comet.DataAdd = TRUE", "solar.comet.DataAdd = TRUE"};
     expected.minorPlanets = true;
     expected.satellitesBefore = {"41001", "42002", "43003"};
     expected.satellitesAfter = {"41001", "42002", "43003", "44004"};
@@ -251,18 +262,22 @@ TEST_F(UpdateEndToEnd, OrbitalElementsAndLowerCasePrefix) {
   home.WriteFile("data/Kestrelle/CorCvo/7.0/solar/cvocmt.eld", kOldA + "\n" + kOldB + "\n");
   home.WriteFile("data/Kestrelle/CorCvo/7.0/solar/cvompl.eld", "M old minor planets\n");
   // A header line that a copy would carry over and an import ignores.
-  const std::string cometFile = "# comets, December 2026\n" + kOldA + "\n" + kNewB + "\n" + kNewC + "\n" + kNewD + "\n";
+  const std::string cometFile =
+      "# comets, December 2026\n" + kOldA + "\n" + kNewB + "\n" + kNewC + "\n" + kNewD + "\n";
   const std::string minorFile = "M 00001 new minor planets\nM 00002 more\n";
   home.WriteFile("cat/comets.txt", cometFile);
   home.WriteFile("cat/minor.eld", minorFile);
   home.WriteFile("cat/lower.dat", "lower\n");
   const std::string catalogue = home.WriteFile(
       "cat/update.ini",
-      "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nSECTION1=COMET\nSECTION2=MINORPLANET\nSECTION3=Lower\n"
-      "[COMET]\nNAME=comets\nFILE=DERAVE7:solar\\cvocmt.eld\nDATA=comets.txt\nSIZE=220\nDATE=2026/12/01\n"
+      "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nSECTION1=COMET\nSECTION2=MINORPLANET\nSECTION3="
+      "Lower\n"
+      "[COMET]\nNAME=comets\nFILE=DERAVE7:solar\\cvocmt.eld\nDATA=comets.txt\nSIZE=220\nDATE=2026/"
+      "12/01\n"
       "[MINORPLANET]\nNAME=minor planets\nFILE=DERAVE7:solar\\cvompl.eld\nDATA=minor.eld\nSIZE=40\n"
       "DATE=2026/12/02\n"
-      "[Lower]\nNAME=lower\nFILE=derave7:solar\\lower.dat\nDATA=lower.dat\nSIZE=6\nDATE=2026/12/03\n");
+      "[Lower]\nNAME=lower\nFILE=derave7:solar\\lower.dat\nDATA=lower.dat\nSIZE=6\nDATE=2026/12/"
+      "03\n");
 
   test::RunResult run = Update({"--file", catalogue});
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
@@ -276,7 +291,8 @@ TEST_F(UpdateEndToEnd, OrbitalElementsAndLowerCasePrefix) {
   EXPECT_EQ(StoredDate("General", "CvocmtUpdate"), "20261201");
   EXPECT_EQ(StoredDate("General", "CvomplUpdate"), "20261202");
   EXPECT_EQ(StoredDate("Cvoelu", "derave7:solar\\lower.dat"), "");
-  EXPECT_EQ(StoredDate("Cvoelu", "DERAVE7:solar\\cvocmt.eld"), "");  // comets only under their own name
+  EXPECT_EQ(StoredDate("Cvoelu", "DERAVE7:solar\\cvocmt.eld"),
+            "");  // comets only under their own name
 
   ExpectedRun expected;
   expected.cometsBefore = 2;
@@ -304,7 +320,8 @@ TEST_F(UpdateEndToEnd, AnotherProcessHoldingTheLockRefusesTheRun) {
       << refused.Output;
   EXPECT_EQ(InstalledBytes("CorCvo/7.0/satellite/satellite.tle"), before);
   EXPECT_FALSE(platform::PathExists(engineData + "/star/nova.dat"));
-  for (const Installed& item : kSampleItems) EXPECT_EQ(StoredDate(item.section, item.name), "") << item.name;
+  for (const Installed& item : kSampleItems)
+    EXPECT_EQ(StoredDate(item.section, item.name), "") << item.name;
   // Only the registration of the element files reached the engine.
   EXPECT_EQ(LogLines().size(), 2u);
 
@@ -325,27 +342,33 @@ TEST_F(UpdateEndToEnd, AnotherProcessHoldingTheLockRefusesTheRun) {
 TEST_F(UpdateEndToEnd, CometFileThatCannotBeWritten) {
   std::string installed;
   for (int i = 0; installed.size() < 64 * 1024; ++i)
-    installed += Format("C %-12s 2020 01 01.0000   1.000000  old\n", Format("C/2020 %04d", i).c_str());
-  const std::string comets = home.WriteFile("data/Kestrelle/CorCvo/7.0/solar/cvocmt.eld", installed);
+    installed +=
+        Format("C %-12s 2020 01 01.0000   1.000000  old\n", Format("C/2020 %04d", i).c_str());
+  const std::string comets =
+      home.WriteFile("data/Kestrelle/CorCvo/7.0/solar/cvocmt.eld", installed);
   home.WriteFile("cat/comets.txt", "C C/2026 X1     2026 12 02.0000   1.000000  new\n");
   home.WriteFile("cat/nova.dat", "nova\n");
   const std::string catalogue = home.WriteFile(
       "cat/update.ini",
       "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nSECTION1=COMET\nSECTION2=Nova\n"
-      "[COMET]\nNAME=comets\nFILE=DERAVE7:solar\\cvocmt.eld\nDATA=comets.txt\nSIZE=50\nDATE=2026/12/01\n"
+      "[COMET]\nNAME=comets\nFILE=DERAVE7:solar\\cvocmt.eld\nDATA=comets.txt\nSIZE=50\nDATE=2026/"
+      "12/01\n"
       "[Nova]\nNAME=novae\nFILE=DERAVE7:star\\nova.dat\nDATA=nova.dat\nSIZE=5\nDATE=2026/12/03\n");
 
   test::ChildOptions limited;
-  limited.FileSizeLimit = 32 * 1024;  // below the element file, above everything else the run writes
+  limited.FileSizeLimit =
+      32 * 1024;  // below the element file, above everything else the run writes
   test::RunResult run = Update({"--file", catalogue}, limited);
-  EXPECT_NE(run.Output.find("message 30157: 軌道要素ファイルへの書き込みができません。\r\n" + comets + ": "),
+  EXPECT_NE(run.Output.find("message 30157: 軌道要素ファイルへの書き込みができません。\r\n" +
+                            comets + ": "),
             std::string::npos)
       << run.Output;
   EXPECT_EQ(InstalledBytes("CorCvo/7.0/solar/cvocmt.eld"), installed);
   EXPECT_EQ(StoredDate("General", "CvocmtUpdate"), "");
   EXPECT_EQ(test::ListTree(engineData + "/solar"), std::vector<std::string>{"cvocmt.eld"});
   // No comet was announced to the engine; the other item was installed.
-  for (const std::string& line : LogLines()) EXPECT_EQ(line.find("solar.comet.DataAdd"), std::string::npos);
+  for (const std::string& line : LogLines())
+    EXPECT_EQ(line.find("solar.comet.DataAdd"), std::string::npos);
   EXPECT_EQ(InstalledBytes("CorCvo/7.0/star/nova.dat"), "nova\n");
   EXPECT_EQ(StoredDate("Cvoelu", "DERAVE7:star\\nova.dat"), "20261203");
   EXPECT_EQ(run.ExitCode, 0);  // the run itself went through
