@@ -22,7 +22,10 @@ long CCvoDialog::GetDialogBaseUnits() const {
   return (static_cast<long>(base.y & 0xFFFF) << 16) | (base.x & 0xFFFF);
 }
 
-// The stand-in base has no controls of its own.
-void CCvoDialog::AttachControls() {}
+// The stand-in base has no controls of its own; it gives the window the
+// look its theme flag asks for.
+void CCvoDialog::AttachControls() {
+  if (ui::DialogWindow* window = Window()) window->SetDarkLook(theme_ == 0);
+}
 
 }  // namespace devidu

@@ -51,6 +51,8 @@ class DialogWindow {
   virtual int TextWidth(int id, const std::string& text) const = 0;
   // Switching visual styles off gives a control the classic flat look.
   virtual void SetVisualStyles(int id, bool on) = 0;
+  // The dark look: light text on dark grounds for the whole window.
+  virtual void SetDarkLook(bool dark) = 0;
   virtual void SetBackgroundColor(int id, Rgb color) = 0;
   virtual void SetIcon(int id, StockIcon icon, int resourceId) = 0;
 

@@ -64,6 +64,8 @@ class HeadlessWindow : public DialogWindow {
   Rect ControlRect(int id) const override;
   int TextWidth(int id, const std::string& text) const override;
   void SetVisualStyles(int id, bool on) override;
+  void SetDarkLook(bool dark) override { dark_ = dark; }
+  bool IsDarkLook() const { return dark_; }
   void SetBackgroundColor(int id, Rgb color) override;
   void SetIcon(int id, StockIcon icon, int resourceId) override;
   void SetChecked(int id, bool checked) override;
@@ -106,6 +108,7 @@ class HeadlessWindow : public DialogWindow {
   bool capture_ = false;
   bool ended_ = false;
   int result_ = 0;
+  bool dark_ = false;
 };
 
 }  // namespace devidu::ui

@@ -105,8 +105,12 @@ TEST(QtDialogsTest, EveryDialogBuildsFromItsTemplate) {
       EXPECT_EQ(w->pos(), expected.topLeft());
       EXPECT_EQ(w->height(), expected.height());
       EXPECT_GE(w->width(), expected.width());
-      if (w->width() > expected.width()) EXPECT_LE(w->width(), w->sizeHint().width());
-      if (!c.text.empty()) EXPECT_EQ(DisplayedText(w).toStdString(), c.text);
+      if (w->width() > expected.width()) {
+        EXPECT_LE(w->width(), w->sizeHint().width());
+      }
+      if (!c.text.empty()) {
+        EXPECT_EQ(DisplayedText(w).toStdString(), c.text);
+      }
     }
     dialog.DestroyWindow();
   }

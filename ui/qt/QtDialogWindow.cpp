@@ -371,7 +371,11 @@ void QtDialogWindow::SetVisualStyles(int id, bool on) {
   auto* frame = qobject_cast<QFrame*>(ControlWidget(id));
   if (!frame) return;
   frame->setFrameStyle(on ? QFrame::StyledPanel : (QFrame::Panel | QFrame::Sunken));
-  if (!on && !IsDark(widget_->palette())) widget_->setPalette(DarkPalette());
+}
+
+void QtDialogWindow::SetDarkLook(bool dark) {
+  if (dark != IsDark(widget_->palette()))
+    widget_->setPalette(dark ? DarkPalette() : QPalette());
 }
 
 void QtDialogWindow::SetBackgroundColor(int id, Rgb color) {

@@ -48,6 +48,7 @@ class QtDialogWindow : public DialogWindow {
   Rect ControlRect(int id) const override;
   int TextWidth(int id, const std::string& text) const override;
   void SetVisualStyles(int id, bool on) override;
+  void SetDarkLook(bool dark) override;
   void SetBackgroundColor(int id, Rgb color) override;
   void SetIcon(int id, StockIcon icon, int resourceId) override;
   void SetChecked(int id, bool checked) override;
