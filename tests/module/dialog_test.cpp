@@ -332,3 +332,28 @@ TEST_F(DialogTest, NetworkScanDeletesTheDownloadedCatalogue) {
 
 }  // namespace
 }  // namespace devidu
+
+namespace devidu {
+namespace {
+
+TEST_F(DialogTest, LooksFollowTheThemeFlag) {
+  const struct {
+    int theme;
+    const char* bitmap;
+    bool dark;
+  } cases[] = {{1, "SCANSU", false}, {0, "SCANU", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.theme);
+    CCvoDialog::SetDefaultTheme(c.theme);
+    ProbeDlg& d = Open(false);
+    CCvoDialog::SetDefaultTheme(1);
+    EXPECT_EQ(d.W().Find(kScan)->bitmaps[0], c.bitmap);
+    EXPECT_EQ(d.W().IsDarkLook(), c.dark);
+    EXPECT_EQ(d.W().Find(kList)->visualStyles, !c.dark);
+    EXPECT_EQ(d.W().Find(30008)->visualStyles, !c.dark);
+    d.DestroyWindow();
+  }
+}
+
+}  // namespace
+}  // namespace devidu
