@@ -65,8 +65,8 @@ bool CElementImport::LoadTarget() {
   targetLines_ = SplitLines(*bytes);
   for (std::size_t i = 0; i < targetLines_.size(); ++i) {
     if (targetLines_[i].empty() || targetLines_[i][0] != 'C') continue;
+    cometIndex_.emplace(Designation(targetLines_[i]), cometOrder_.size());
     cometOrder_.push_back(i);
-    cometLine_.emplace(Designation(targetLines_[i]), i);
   }
   targetLoaded_ = true;
   return true;
@@ -95,31 +95,37 @@ long CElementImport::UpdateElement(const std::string& path, long index, long* st
   std::string designation = Designation(record);
   long result;
   std::string previous;
-  auto it = cometLine_.find(designation);
-  if (it != cometLine_.end()) {
-    previous = targetLines_[it->second];
-    if (previous == record) return -1;
-    targetLines_[it->second] = record;
-    result = 0;
-    while (cometOrder_[static_cast<std::size_t>(result)] != it->second) ++result;
+  auto it = cometIndex_.find(designation);
+  const bool added = it == cometIndex_.end();
+  if (!added) {
+    std::string& line = targetLines_[cometOrder_[it->second]];
+    if (line == record) return -1;
+    previous = std::move(line);
+    line = record;
+    result = static_cast<long>(it->second);
   } else {
+    result = static_cast<long>(cometOrder_.size());
+    cometIndex_.emplace(designation, cometOrder_.size());
+    cometOrder_.push_back(targetLines_.size());
     targetLines_.push_back(record);
-    cometOrder_.push_back(targetLines_.size() - 1);
-    cometLine_.emplace(designation, targetLines_.size() - 1);
-    result = static_cast<long>(cometOrder_.size()) - 1;
   }
 
-  std::string text;
-  for (const auto& line : targetLines_) text += line + "\n";
-  if (!platform::WriteFileAtomic(targetPath_, text, /*durable=*/false)) {
+  // Every record is written through, so what the engine is told matches
+  // the file; the buffer is reused to keep the rewrite a plain copy.
+  text_.clear();
+  for (const auto& line : targetLines_) {
+    text_.append(line);
+    text_.push_back('\n');
+  }
+  if (!platform::WriteFileAtomic(targetPath_, text_, /*durable=*/false)) {
     error_ = targetPath_ + ": " + std::strerror(errno);
     // The file on disk is unchanged; keep the index in step with it.
-    if (previous.empty()) {
-      cometLine_.erase(designation);
+    if (added) {
+      cometIndex_.erase(designation);
       cometOrder_.pop_back();
       targetLines_.pop_back();
     } else {
-      targetLines_[it->second] = previous;
+      targetLines_[cometOrder_[it->second]] = std::move(previous);
     }
     return -2;
   }

@@ -54,8 +54,9 @@ class CElementImport {
   bool targetLoaded_ = false;
   bool dirty_ = false;
   std::vector<std::string> targetLines_;
-  std::unordered_map<std::string, std::size_t> cometLine_;  // designation -> line
-  std::vector<std::size_t> cometOrder_;                      // comet index -> line
+  std::unordered_map<std::string, std::size_t> cometIndex_;  // designation -> comet index
+  std::vector<std::size_t> cometOrder_;                       // comet index -> line
+  std::string text_;                                          // the file's text, rebuilt per record
   std::string sourcePath_;
   std::vector<std::string> sourceRecords_;
   std::string error_;

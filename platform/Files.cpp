@@ -39,20 +39,65 @@ void SyncFolder(const std::string& folder) {
   }
 }
 
+std::string RandomHex();
+
+mode_t CreationMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+enum class Outcome { Done, Failed, Unsupported };
+
+// The file is written unnamed (O_TMPFILE) and gets a name only for the
+// moment between linkat and rename, so a process killed while writing
+// leaves nothing behind in the folder.
+template <typename Produce>
+Outcome ReplaceWithUnnamedFile(const std::string& folder, const std::string& path, Produce& produce,
+                               bool durable) {
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode());
+  if (fd < 0) return (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) ? Outcome::Unsupported
+                                                                               : Outcome::Failed;
+  bool ok = produce(fd) && (!durable || ::fsync(fd) == 0);
+  std::string name;
+  if (ok) {
+    const std::string procPath = Format("/proc/self/fd/%d", fd);
+    for (int tries = 0; tries < kUniqueNameTries; ++tries) {
+      name = JoinPath(folder, "." + FileName(path) + "." + RandomHex() + RandomHex());
+      if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+      if (errno != EEXIST) {
+        ::close(fd);
+        return Outcome::Unsupported;  // no /proc: name the file from the start instead
+      }
+      name.clear();
+    }
+  }
+  ok = (::close(fd) == 0) && ok && !name.empty();
+  if (ok && ::rename(name.c_str(), path.c_str()) == 0) {
+    if (durable) SyncFolder(folder);
+    return Outcome::Done;
+  }
+  if (!name.empty()) ::unlink(name.c_str());
+  return Outcome::Failed;
+}
+
 // Writes through `produce` into a temporary sibling of `path`, then renames
 // it over `path`. A crash at any point leaves either the old or the new
-// file, never a half-written one.
+// file, never a half-written one. `produce` may be called twice (when the
+// file system cannot make unnamed files) and must start over each time.
 template <typename Produce>
 bool ReplaceAtomically(const std::string& path, Produce produce, bool durable = true) {
-  std::string folder = ParentFolder(path);
-  std::string pattern = JoinPath(folder.empty() ? "." : folder, "." + FileName(path) + ".XXXXXX");
+  std::string parent = ParentFolder(path);
+  std::string folder = parent.empty() ? "." : parent;
+  Outcome unnamed = ReplaceWithUnnamedFile(folder, path, produce, durable);
+  if (unnamed != Outcome::Unsupported) return unnamed == Outcome::Done;
+
+  std::string pattern = JoinPath(folder, "." + FileName(path) + ".XXXXXX");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  ::fchmod(fd, CreationMode());
   bool ok = produce(fd) && (!durable || ::fsync(fd) == 0);
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(name.data(), path.c_str()) == 0) {
@@ -120,6 +165,7 @@ bool CopyFileAtomic(const std::string& from, const std::string& to) {
     return false;
   }
   bool ok = ReplaceAtomically(to, [&](int out) {
+    if (::lseek(in, 0, SEEK_SET) != 0) return false;
     std::vector<char> buffer(kCopyBlock);
     for (;;) {
       ssize_t n = ::read(in, buffer.data(), buffer.size());
