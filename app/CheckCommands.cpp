@@ -1,5 +1,7 @@
 #include "app/CheckCommands.h"
 
+#include "app/WindowSession.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -14,9 +16,6 @@
 #include "ui/Backend.h"
 #include "ui/HeadlessBackend.h"
 
-#ifdef DEVIDU_WITH_QT
-#include "ui/qt/QtBackend.h"
-#endif
 
 namespace devidu::app {
 namespace {
@@ -103,16 +102,6 @@ void ShowPrompt(CQelStartCheck& check, int result) {
               prompt.GetUpdMsg());
 }
 
-#ifdef DEVIDU_WITH_QT
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-#endif
-
 int RunCheckWithBackend(const CheckOptions& options) {
   if (options.url) CCommonNetwork::OverrideURL(kCatalogueUrl, *options.url);
   CQelStartCheck check;
@@ -136,26 +125,7 @@ int RunCheck(const std::vector<std::string>& args) {
     ui::SetBackend(nullptr);
     return code;
   }
-#ifdef DEVIDU_WITH_QT
-  if (!HasDisplay()) {
-    std::fprintf(stderr,
-                 "devidu: --prompt needs a display: set DISPLAY or WAYLAND_DISPLAY "
-                 "(or QT_QPA_PLATFORM, e.g. offscreen)\n");
-    return 2;
-  }
-  // QApplication keeps a reference to argc: both live as long as the program.
-  static int qtArgc = 1;
-  static char programName[] = "devidu";
-  static char* qtArgv[] = {programName, nullptr};
-  ui::qt::QtBackend backend(qtArgc, qtArgv);
-  ui::SetBackend(&backend);
-  const int code = RunCheckWithBackend(*options);
-  ui::SetBackend(nullptr);
-  return code;
-#else
-  std::fprintf(stderr, "devidu: --prompt needs the window back end, which this build lacks\n");
-  return 2;
-#endif
+  return RunWithWindows([&] { return RunCheckWithBackend(*options); });
 }
 
 int RunUpdaterCheck(const std::vector<std::string>& args) {

@@ -16,6 +16,7 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/WindowSession.h"
 #include "catalogue/SettingNames.h"
 #include "dialog/CQelEluDlg.h"
 #include "host/CCommonNetwork.h"
@@ -27,9 +28,6 @@
 #include "ui/HeadlessBackend.h"
 #include "ui/HeadlessWindow.h"
 #include "ui/Resources.h"
-#ifdef DEVIDU_WITH_QT
-#include "ui/qt/QtBackend.h"
-#endif
 
 namespace devidu::app {
 namespace {
@@ -161,14 +159,6 @@ int RunHeadless(const Args& args, bool update) {
   return exitCode;
 }
 
-bool HasDisplay() {
-  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(var);
-    if (value != nullptr && value[0] != '\0') return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int RunScan(const Args& args) { return RunHeadless(args, false); }
@@ -179,31 +169,15 @@ int RunGui(const Args& args) {
   Options options;
   if (!ParseOptions(args, false, true, options))
     return Usage("gui [--file PATH | --url URL] [--light | --dark]");
-#ifdef DEVIDU_WITH_QT
-  if (!HasDisplay()) {
-    std::fprintf(stderr, "devidu: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n");
-    return 2;
-  }
-  ApplySource(options);
-  StandInEngine engine;
-  RegisterElementFiles(engine);
-  int argc = 1;
-  static char name[] = "devidu";
-  char* argv[] = {name, nullptr};
-  ui::qt::QtBackend backend(argc, argv);
-  ui::SetBackend(&backend);
-  CCvoDialog::SetDefaultTheme(options.theme);
-  {
+  return RunWithWindows([&] {
+    ApplySource(options);
+    StandInEngine engine;
+    RegisterElementFiles(engine);
+    CCvoDialog::SetDefaultTheme(options.theme);
     CQelEluDlg dialog(&engine, nullptr, nullptr);
     dialog.DoModal();
-  }
-  ui::SetBackend(nullptr);
-  return 0;
-#else
-  (void)HasDisplay;
-  std::fprintf(stderr, "devidu: built without the window back end\n");
-  return 2;
-#endif
+    return 0;
+  });
 }
 
 int RunSpacecraftList(const Args& args) {

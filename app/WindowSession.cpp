@@ -1,0 +1,49 @@
+#include "app/WindowSession.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/Backend.h"
+#ifdef DEVIDU_WITH_QT
+#include "ui/qt/QtBackend.h"
+#endif
+
+namespace devidu::app {
+namespace {
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunWithWindows(const std::function<int()>& body) {
+#ifdef DEVIDU_WITH_QT
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "devidu: no display: set DISPLAY or WAYLAND_DISPLAY "
+                 "(or QT_QPA_PLATFORM, e.g. offscreen)\n");
+    return 2;
+  }
+  // QApplication keeps a reference to argc: both live as long as the program.
+  static int qtArgc = 1;
+  static char programName[] = "devidu";
+  static char* qtArgv[] = {programName, nullptr};
+  ui::qt::QtBackend backend(qtArgc, qtArgv);
+  ui::SetBackend(&backend);
+  const int result = body();
+  ui::SetBackend(nullptr);
+  return result;
+#else
+  (void)body;
+  (void)HasDisplay;
+  std::fprintf(stderr, "devidu: built without the window back end\n");
+  return 2;
+#endif
+}
+
+}  // namespace devidu::app
