@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libssl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nginx-light tinyproxy openssl curl fonts-ipafont-gothic)
+          libbenchmark-dev nginx-light tinyproxy openssl curl time fonts-ipafont-gothic)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
