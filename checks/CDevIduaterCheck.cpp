@@ -1,7 +1,6 @@
 #include "checks/CDevIduaterCheck.h"
 
 #include "catalogue/SettingNames.h"
-#include "ui/MessageBoxFeedback.h"
 #include "host/CCommonNetwork.h"
 #include "host/CRegistry.h"
 #include "net/CHttpSocket.h"
@@ -10,6 +9,7 @@
 #include "net/NetworkSettings.h"
 #include "net/UrlAnalysis.h"
 #include "res/ModuleResources.h"
+#include "ui/MessageBoxFeedback.h"
 #include "ui/Resources.h"
 
 namespace devidu {

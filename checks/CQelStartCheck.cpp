@@ -2,7 +2,6 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Freshness.h"
-#include "ui/MessageBoxFeedback.h"
 #include "dialog/CQelEluDlg.h"
 #include "host/CCommonNetwork.h"
 #include "net/CatalogueDownload.h"
@@ -10,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "res/ModuleResources.h"
+#include "ui/MessageBoxFeedback.h"
 #include "ui/Resources.h"
 
 namespace devidu {
