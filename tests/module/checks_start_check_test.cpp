@@ -59,11 +59,7 @@ std::string NovaEntry(const std::string& section, const std::string& date,
 class StartCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto loaded = test::LoadTestServers();
-    if (!loaded)
-      GTEST_SKIP() << "test servers not running (CTest fixture devidu_servers): "
-                   << test::TestServersFile();
-    servers = *loaded;
+    DEVIDU_REQUIRE_TEST_SERVERS(servers);
     ui::SetBackend(&backend);
     WriteInstalledDate("NOVA", kNovaFile, kInstalled);
   }

@@ -178,25 +178,25 @@ class UpdateEndToEnd : public ::testing::Test {
 // The sample catalogue, served by nginx over HTTP and HTTPS or read from
 // its folder: the same installation, dates and engine commands each way.
 TEST_F(UpdateEndToEnd, SampleCatalogueFromEverySource) {
-  auto servers = test::LoadTestServers();
-  if (!servers) GTEST_SKIP() << "test servers not running (CTest fixture devidu_servers)";
+  test::TestServers servers;
+  DEVIDU_REQUIRE_TEST_SERVERS(servers);
   // A folder of the docroot of its own, so parallel tests never share one.
   const std::string folder = "e2e-" + platform::FileName(home.Root());
-  const std::string served = servers->Docroot + "/" + folder;
+  const std::string served = servers.Docroot + "/" + folder;
   fs::copy(kSamples + "/catalogue", served, fs::copy_options::recursive);
   struct Cleanup {
     std::string path;
     ~Cleanup() { test::RemoveTree(path); }
   } cleanup{served};
-  test::ScopedEnv trust("SSL_CERT_FILE", servers->CaFile);
+  test::ScopedEnv trust("SSL_CERT_FILE", servers.CaFile);
 
   const struct {
     const char* label;
     std::vector<std::string> source;
     std::string folder;  // where the data files come from
   } sources[] = {
-      {"http", {"--url", servers->HttpUrl(folder + "/update.ini")}, served},
-      {"https", {"--url", servers->HttpsUrl(folder + "/update.ini")}, served},
+      {"http", {"--url", servers.HttpUrl(folder + "/update.ini")}, served},
+      {"https", {"--url", servers.HttpsUrl(folder + "/update.ini")}, served},
       {"file", {"--file", kSamples + "/catalogue/update.ini"}, kSamples + "/catalogue"},
   };
   for (const auto& s : sources) {

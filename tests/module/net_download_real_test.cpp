@@ -32,23 +32,23 @@ std::string Binary(std::size_t size, unsigned seed) {
 }
 
 TEST(DownloadRealServers, CatalogueAndDataFilesArriveByteIdentical) {
-  const auto servers = test::LoadTestServers();
-  if (!servers) GTEST_SKIP() << "test servers not running: " << test::TestServersFile();
+  test::TestServers servers;
+  DEVIDU_REQUIRE_TEST_SERVERS(servers);
   test::SandboxHome home;
-  test::ScopedEnv trust("SSL_CERT_FILE", servers->CaFile);
+  test::ScopedEnv trust("SSL_CERT_FILE", servers.CaFile);
 
   // Lines ending in "\n" come back as they were.
   const std::string catalogue =
       "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\n\n[COMET]\nNAME=Comets\nDATA=elements\\comet.dat\n";
   const std::string comets = Binary(300000, 1);
   const std::string stars = Binary(25000, 2);
-  std::filesystem::create_directories(servers->Docroot + "/dl/elements");
-  test::PutDocrootFile(*servers, "dl/catalogue.ini", catalogue);
-  test::PutDocrootFile(*servers, "dl/elements/comet.dat", comets);
-  test::PutDocrootFile(*servers, "dl/stars.dat", stars);
+  std::filesystem::create_directories(servers.Docroot + "/dl/elements");
+  test::PutDocrootFile(servers, "dl/catalogue.ini", catalogue);
+  test::PutDocrootFile(servers, "dl/elements/comet.dat", comets);
+  test::PutDocrootFile(servers, "dl/stars.dat", stars);
 
   for (const std::string& url :
-       {servers->HttpUrl("dl/catalogue.ini"), servers->HttpsUrl("dl/catalogue.ini")}) {
+       {servers.HttpUrl("dl/catalogue.ini"), servers.HttpsUrl("dl/catalogue.ini")}) {
     SCOPED_TRACE(url);
     ConnectionSettings settings;
     settings.Url = url;

@@ -18,11 +18,7 @@ namespace {
 class RealServers : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto loaded = test::LoadTestServers();
-    if (!loaded)
-      GTEST_SKIP() << "test servers not running (CTest fixture devidu_servers): "
-                   << test::TestServersFile();
-    servers = *loaded;
+    DEVIDU_REQUIRE_TEST_SERVERS(servers);
   }
 
   ConnectionSettings Direct(const std::string& url) const {

@@ -29,6 +29,18 @@ std::string TestServersFile();
 // The servers, or nothing when the fixture has not run.
 std::optional<TestServers> LoadTestServers();
 
+// Sets `servers` (a TestServers) from the running fixture, or skips the
+// test when the servers are not up (the test binary run by hand, outside
+// CTest).
+#define DEVIDU_REQUIRE_TEST_SERVERS(servers)                                         \
+  do {                                                                              \
+    auto loaded_ = ::devidu::test::LoadTestServers();                               \
+    if (!loaded_)                                                                   \
+      GTEST_SKIP() << "test servers not running (CTest fixture devidu_servers): "   \
+                   << ::devidu::test::TestServersFile();                            \
+    servers = *loaded_;                                                             \
+  } while (0)
+
 // Writes `content` to Docroot/`name` and returns its path.
 std::string PutDocrootFile(const TestServers& servers, const std::string& name,
                            const std::string& content);
