@@ -30,21 +30,6 @@ int Percent(std::uint64_t done, std::uint32_t total) {
   return static_cast<int>((done * kProgressMax + total / 2) / total);
 }
 
-// Writes a whole block straight to the file: no second buffer besides the
-// block, and one system call per block instead of a buffered library's two.
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 }  // namespace
 
 int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
@@ -87,7 +72,9 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
     if (count == 0) break;
     if (count < 0) return fail(kMsgBadBody);
     const auto bytes = static_cast<std::size_t>(count);
-    if (!WriteAll(fd, block.data(), bytes)) return fail(kMsgWriteFailed);
+    // Straight to the file: no second buffer besides the block, and one
+    // system call per block instead of a buffered library's two.
+    if (!platform::WriteAll(fd, block.data(), bytes)) return fail(kMsgWriteFailed);
     // The percent of what had arrived before this block: the bar trails by
     // one block, which nobody can see, and moves only on a whole percent.
     const int percent = Percent(received, totalSize);

@@ -11,6 +11,10 @@ bool FileExists(const std::string& path);       // a regular file (links followe
 bool DirectoryExists(const std::string& path);  // a folder (links followed)
 bool PathExists(const std::string& path);       // anything
 
+// Writes every byte to the open file `fd`, going on after interrupted or
+// short writes; false on the first error (errno tells which).
+bool WriteAll(int fd, const void* data, std::size_t size);
+
 // Whole file; nullopt when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
