@@ -5,22 +5,15 @@
 // After Yes the host calls CQelStartCheck::StartUpdate.
 #pragma once
 
-#include "checks/PromptDialog.h"
+#include "checks/YesNoPromptDialog.h"
 
 namespace devidu {
 
-class CCheckOnBootDlg : public PromptDialog {
+class CCheckOnBootDlg : public YesNoPromptDialog {
  public:
   static constexpr int kTemplateId = 30103;
-  static constexpr int kYes = 30018;
-  static constexpr int kNo = 30019;
 
   explicit CCheckOnBootDlg(ui::Dialog* parent = nullptr);
-
- protected:
-  bool OnInitDialog() override;
-  void OnBnClickedButtonYes();
-  void OnBnClickedButtonNo();
 };
 
 }  // namespace devidu

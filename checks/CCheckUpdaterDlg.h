@@ -6,23 +6,16 @@
 // host's.
 #pragma once
 
-#include "checks/PromptDialog.h"
+#include "checks/YesNoPromptDialog.h"
 
 namespace devidu {
 
-class CCheckUpdaterDlg : public PromptDialog {
+class CCheckUpdaterDlg : public YesNoPromptDialog {
  public:
   static constexpr int kTemplateId = 30241;
   static constexpr int kModuleIcon = 30018;
-  static constexpr int kYes = 30018;
-  static constexpr int kNo = 30019;
 
   explicit CCheckUpdaterDlg(ui::Dialog* parent = nullptr);
-
- protected:
-  bool OnInitDialog() override;
-  void OnBnClickedButtonYes();
-  void OnBnClickedButtonNo();
 };
 
 }  // namespace devidu
