@@ -1,0 +1,46 @@
+#include "platform/Interruption.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace devidu::platform {
+namespace {
+
+// Lock-free and async-signal-safe: the handler does nothing but store.
+std::atomic<int> receivedSignal{0};
+
+extern "C" void OnInterruptionSignal(int signal) {
+  int none = 0;
+  receivedSignal.compare_exchange_strong(none, signal);
+}
+
+}  // namespace
+
+void InstallInterruptionHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnInterruptionSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns with EINTR
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+bool InterruptionRequested() noexcept { return receivedSignal.load() != 0; }
+
+int InterruptionSignal() noexcept { return receivedSignal.load(); }
+
+int InterruptionExitStatus() noexcept {
+  switch (receivedSignal.load()) {
+    case 0:
+      return 0;
+    case SIGINT:
+      return 130;
+    default:
+      return 143;
+  }
+}
+
+void RequestInterruption(int signal) noexcept { OnInterruptionSignal(signal); }
+
+void ResetInterruption() noexcept { receivedSignal.store(0); }
+
+}  // namespace devidu::platform
