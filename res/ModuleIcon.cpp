@@ -43,8 +43,8 @@ Painter::Shape PlanetRing(double cx, double cy, double a, double b, double tilt,
 
 }  // namespace
 
-ui::Image DrawModuleIcon() {
-  Painter painter(kModuleIconSize, kModuleIconSize);
+ui::Image DrawModuleIcon(int size) {
+  Painter painter(size, size, static_cast<double>(size) / kModuleIconSize);
   painter.Fill(Painter::Disc(15.0, 15.0, 14.5), kSkyRim);
   painter.Fill(Painter::Disc(15.0, 15.0, 13.5), kSky);
   painter.Fill(Star(8.5, 8.0, 3.6, 1.5), kStar);
@@ -53,7 +53,12 @@ ui::Image DrawModuleIcon() {
   painter.Fill(Painter::Disc(15.5, 16.5, 5.5), kPlanet);
   // The front half of the ring passes over the planet.
   auto ring = PlanetRing(15.5, 16.5, 10.0, 3.0, tilt, 1.4);
-  painter.Fill([&](double x, double y) { return ring(x, y) && (y > 16.5 + (x - 15.5) * std::tan(tilt) || std::hypot(x - 15.5, y - 16.5) > 5.5); }, kPlanetRing);
+  painter.Fill(
+      [&](double x, double y) {
+        return ring(x, y) &&
+               (y > 16.5 + (x - 15.5) * std::tan(tilt) || std::hypot(x - 15.5, y - 16.5) > 5.5);
+      },
+      kPlanetRing);
   // The update badge: a white-rimmed green disc with a down arrow.
   painter.Fill(Painter::Disc(24.5, 24.5, 7.0), kBadgeRim);
   painter.Fill(Painter::Disc(24.5, 24.5, 5.8), kBadge);
@@ -62,6 +67,10 @@ ui::Image DrawModuleIcon() {
   return painter.Take();
 }
 
-void InstallModuleIcon() { ui::Resources::AddIcon(kIconModule, DrawModuleIcon()); }
+void InstallModuleIcon() {
+  ui::Resources::AddIcon(kIconModule, DrawModuleIcon());
+  // Drawn when a window first asks, not at start: the command line never does.
+  ui::Resources::SetWindowIcon([](int size) { return DrawModuleIcon(size); });
+}
 
 }  // namespace devidu::res

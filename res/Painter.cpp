@@ -24,7 +24,7 @@ std::uint32_t Blend(std::uint32_t under, std::uint32_t over, double coverage) {
 
 }  // namespace
 
-Painter::Painter(int width, int height) {
+Painter::Painter(int width, int height, double scale) : scale_(scale) {
   image_.width = width;
   image_.height = height;
   image_.pixels.assign(static_cast<std::size_t>(width * height), 0u);
@@ -36,7 +36,8 @@ void Painter::Fill(const Shape& inside, std::uint32_t argb) {
       int hits = 0;
       for (int sy = 0; sy < kSamples; ++sy) {
         for (int sx = 0; sx < kSamples; ++sx) {
-          if (inside(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples)) ++hits;
+          if (inside((x + (sx + 0.5) / kSamples) / scale_, (y + (sy + 0.5) / kSamples) / scale_))
+            ++hits;
         }
       }
       if (hits == 0) continue;

@@ -19,7 +19,9 @@ class Painter {
     double y;
   };
 
-  Painter(int width, int height);  // transparent
+  // A transparent picture of width × height pixels. Shapes are given in
+  // units of `scale` pixels, so one drawing serves every size.
+  Painter(int width, int height, double scale = 1.0);
 
   // Blends `argb` over every pixel by the part of it that `inside` covers.
   void Fill(const Shape& inside, std::uint32_t argb);
@@ -37,6 +39,7 @@ class Painter {
 
  private:
   ui::Image image_;
+  double scale_;
 };
 
 }  // namespace devidu::res

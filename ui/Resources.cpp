@@ -12,6 +12,7 @@ struct Store {
   std::map<int, DialogTemplate> templates;
   std::map<std::string, Image> bitmaps;
   std::map<int, Image> icons;
+  std::function<Image(int)> windowIcon;
 };
 
 Store& TheStore() {
@@ -30,6 +31,9 @@ void Resources::AddBitmap(const std::string& name, Image image) {
   TheStore().bitmaps[name] = std::move(image);
 }
 void Resources::AddIcon(int id, Image image) { TheStore().icons[id] = std::move(image); }
+void Resources::SetWindowIcon(std::function<Image(int)> painter) {
+  TheStore().windowIcon = std::move(painter);
+}
 
 std::string Resources::String(int id) {
   auto& strings = TheStore().strings;
@@ -52,6 +56,15 @@ const Image* Resources::FindIcon(int id) {
   auto& icons = TheStore().icons;
   auto it = icons.find(id);
   return it == icons.end() ? nullptr : &it->second;
+}
+
+}  // namespace devidu::ui
+
+namespace devidu::ui {
+
+Image Resources::WindowIcon(int size) {
+  const auto& painter = TheStore().windowIcon;
+  return painter ? painter(size) : Image{};
 }
 
 }  // namespace devidu::ui

@@ -4,6 +4,7 @@
 // results. Registration and lookup happen on the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/DialogTemplate.h"
@@ -17,6 +18,9 @@ class Resources {
   static void AddTemplate(DialogTemplate tmpl);
   static void AddBitmap(const std::string& name, Image image);
   static void AddIcon(int id, Image image);
+  // The picture every window of the program carries, drawn on demand at
+  // the size asked for.
+  static void SetWindowIcon(std::function<Image(int size)> painter);
 
   // Empty text when `id` is not in the string table.
   static std::string String(int id);
@@ -25,6 +29,8 @@ class Resources {
   static const DialogTemplate* FindTemplate(int id);
   static const Image* FindBitmap(const std::string& name);
   static const Image* FindIcon(int id);
+  // The windows' icon at size × size pixels; a null image when none is set.
+  static Image WindowIcon(int size);
 };
 
 // The string-table text of `id` (empty when unknown).

@@ -9,6 +9,7 @@
 #include "platform/BlockingWait.h"
 #include "ui/qt/FontMapper.h"
 #include "ui/qt/QtDialogWindow.h"
+#include "ui/qt/WindowIcon.h"
 
 namespace devidu::ui::qt {
 namespace {
@@ -52,12 +53,14 @@ QtBackend::~QtBackend() { platform::SetBlockingWaitHook(nullptr); }
 std::unique_ptr<DialogWindow> QtBackend::CreateDialogWindow(Dialog& owner,
                                                             const DialogTemplate& tmpl,
                                                             DialogWindow* parent) {
+  ApplyWindowIcon();
   auto* parentWindow = dynamic_cast<QtDialogWindow*>(parent);
   return std::make_unique<QtDialogWindow>(owner, tmpl,
                                           parentWindow ? parentWindow->Widget() : nullptr);
 }
 
 Answer QtBackend::ShowMessageBox(const MessageBoxRequest& request) {
+  ApplyWindowIcon();
   QMessageBox box;
   box.setWindowTitle(QString::fromStdString(request.title));
   box.setText(QString::fromStdString(request.text));
@@ -89,13 +92,15 @@ Answer QtBackend::ShowMessageBox(const MessageBoxRequest& request) {
                  {QMessageBox::Cancel, "キャンセル", Answer::Cancel}};
       break;
     case Buttons::YesNo:
-      choices = {{QMessageBox::Yes, "はい(&Y)", Answer::Yes}, {QMessageBox::No, "いいえ(&N)", Answer::No}};
+      choices = {{QMessageBox::Yes, "はい(&Y)", Answer::Yes},
+                 {QMessageBox::No, "いいえ(&N)", Answer::No}};
       break;
   }
   QMessageBox::StandardButtons buttons;
   for (const Choice& choice : choices) buttons |= choice.button;
   box.setStandardButtons(buttons);
-  for (const Choice& choice : choices) box.button(choice.button)->setText(QString::fromUtf8(choice.text));
+  for (const Choice& choice : choices)
+    box.button(choice.button)->setText(QString::fromUtf8(choice.text));
   box.setDefaultButton(choices.front().button);
   const int pressed = box.exec();
   for (const Choice& choice : choices) {
@@ -107,6 +112,7 @@ Answer QtBackend::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 std::optional<std::string> QtBackend::ShowOpenFileDialog(const OpenFileRequest& request) {
+  ApplyWindowIcon();
   QFileDialog dialog(nullptr, QString(), QString::fromStdString(request.startFolder));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
