@@ -11,7 +11,8 @@
 namespace devidu {
 
 // Absolute path of a symbolic name, or empty text when the name is refused:
-// no colon, a colon first, an unknown prefix, no home folder, a path of
+// no colon, a colon first, a control character anywhere (a NUL, C0, DEL or
+// C1 control), an unknown prefix, no home folder, a path of
 // kMaxTargetPath characters or more, or a path that leaves the base folder
 // (compared by whole path components: "DERAVE7:..\7.0x\f" is refused).
 // Touches no file.

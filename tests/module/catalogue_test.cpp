@@ -145,6 +145,44 @@ TEST(TargetFileNameTest, MapsPrefixesAndRefusesEscapes) {
   }
 }
 
+TEST(TargetFileNameTest, RefusesControlCharacters) {
+  test::SandboxHome home;
+  using namespace std::string_literals;
+  // The file system ends a path at a NUL: the name below would be checked
+  // as one path and opened as "7.0/sub/name.dat" or a shorter one.
+  const std::string cases[] = {
+      "DERAVE7:sub\\name.dat\0..\\..\\..\\x"s,
+      "DERAVE7:\0"s,
+      "CVOQEL12:a\0b"s,
+      "DERAVE7:solar\\comet\x01.dat",
+      "DERAVE7:solar\tcomet.dat",
+      "DERAVE7:solar\\comet.dat\n",
+      "DERAVE7:solar\\comet.dat\r",
+      "DERAVE7:solar\\comet\x1f.dat",
+      "DERAVE7:solar\\comet\x7f.dat",
+      "DERAVE7:solar\\comet\u0085.dat",  // NEL, a C1 control
+      "DERAVE7:solar\\comet\u009f.dat",
+      "DERAVE7\x01:solar\\comet.dat",
+  };
+  for (const auto& name : cases) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    EXPECT_EQ(MakeTargetFileName(name), "");
+  }
+  // Characters next to the controls in UTF-8 stay allowed.
+  const std::string engine = EngineDataFolder();
+  EXPECT_EQ(MakeTargetFileName("DERAVE7:solar\\\u00a0\u00e9.dat"),
+            engine + "/solar/\u00a0\u00e9.dat");
+
+  // The same name as a catalogue carries it: the INI reader keeps the NUL.
+  const IniFile ini = IniFile::Parse(
+      "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nSECTION1=Bad\n[Bad]\n"
+      "FILE=DERAVE7:sub\\name.dat\0..\\..\\..\\x\nDATE=2026/01/01\n"s);
+  const auto entries = Walk(ini);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_NE(entries[0].File.find('\0'), std::string::npos);
+  EXPECT_EQ(MakeTargetFileName(entries[0].File), "");
+}
+
 TEST(FreshnessTest, ComparesDateNumbersWithTheInstalledDate) {
   test::SandboxHome home;
   const struct {
