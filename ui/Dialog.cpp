@@ -22,8 +22,8 @@ BaseUnits Dialog::DialogBaseUnits() const {
 bool Dialog::BuildWindow() {
   const DialogTemplate* tmpl = Template();
   if (tmpl == nullptr) return false;
-  window_ = CurrentBackend().CreateDialogWindow(*this, *tmpl,
-                                                parent_ ? parent_->Window() : nullptr);
+  window_ =
+      CurrentBackend().CreateDialogWindow(*this, *tmpl, parent_ ? parent_->Window() : nullptr);
   if (!window_) return false;
   if (OnInitDialog()) window_->FocusFirstTabStop();
   return true;
@@ -73,6 +73,11 @@ void Dialog::DispatchCommand(int id) {
     default:
       break;
   }
+}
+
+void Dialog::DispatchClose() {
+  if (window_ && window_->HasControl(kIdCancel) && !window_->IsEnabled(kIdCancel)) return;
+  DispatchCommand(kIdCancel);
 }
 
 long Dialog::DispatchLink(const LinkEvent& event) {

@@ -7,7 +7,10 @@
 //
 // Commands: the back end reports a button click with DispatchCommand(id).
 // A handler registered with MapClicked runs; without one, id 1 runs OnOK,
-// id 2 (also Escape and the close box) runs OnCancel, 57670 runs OnHelp.
+// id 2 runs OnCancel, 57670 runs OnHelp. Escape, Alt+F4 and the close box
+// arrive at DispatchClose: they are id 2, unless the dialog's own id-2
+// button (Close, Cancel) is disabled, when they do nothing, so a window
+// never goes while it keeps the user from closing it (a run under way).
 // Link notifications of rich edits go to handlers registered with MapLink.
 // Mouse buttons over the dialog itself (and over plain statics, which send
 // no notifications) arrive at OnLButtonDown/OnLButtonUp in client pixels.
@@ -55,6 +58,8 @@ class Dialog {
 
   // Called by the back end.
   void DispatchCommand(int id);
+  // Escape, Alt+F4 or the window manager's close: see above.
+  void DispatchClose();
   // Returns the handler's result (0 when no handler is mapped).
   long DispatchLink(const LinkEvent& event);
   virtual void OnLButtonDown(Point point);

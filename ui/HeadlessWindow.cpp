@@ -113,7 +113,8 @@ void HeadlessWindow::CheckRadioInGroup(int id) {
   }
   for (std::size_t i = groupStart; i < controls_.size(); ++i) {
     if (i > groupStart && (controls_[i].tmpl->styles & style::kGroup)) break;
-    if (controls_[i].tmpl->kind == ControlKind::AutoRadioButton) controls_[i].checked = (i == index);
+    if (controls_[i].tmpl->kind == ControlKind::AutoRadioButton)
+      controls_[i].checked = (i == index);
   }
 }
 
@@ -145,7 +146,7 @@ bool HeadlessWindow::ClickLink(int id, long position) {
 }
 
 void HeadlessWindow::Close() {
-  if (!ended_) owner_.DispatchCommand(kIdCancel);
+  if (!ended_) owner_.DispatchClose();
 }
 
 void HeadlessWindow::MouseDown(Point point) {
@@ -196,7 +197,8 @@ void HeadlessWindow::End(int result) {
 
 void HeadlessWindow::FocusFirstTabStop() {
   for (const auto& control : controls_) {
-    if ((control.tmpl->styles & style::kTabStop) && control.enabled && control.tmpl->id != kStaticId) {
+    if ((control.tmpl->styles & style::kTabStop) && control.enabled &&
+        control.tmpl->id != kStaticId) {
       focus_ = control.tmpl->id;
       return;
     }

@@ -20,12 +20,9 @@ TEST(FormatMessageTextTest, ReplacesDirectivesInTurn) {
     std::vector<std::string> args;
     const char* expected;
   } cases[] = {
-      {"plain", {}, "plain"},
-      {"a %s b", {"X"}, "a X b"},
-      {"%s/%d", {"1", "2"}, "1/2"},
-      {"100%% %s", {"done"}, "100% done"},
-      {"missing %s", {}, "missing "},
-      {"trailing %", {}, "trailing %"},
+      {"plain", {}, "plain"},         {"a %s b", {"X"}, "a X b"},
+      {"%s/%d", {"1", "2"}, "1/2"},   {"100%% %s", {"done"}, "100% done"},
+      {"missing %s", {}, "missing "}, {"trailing %", {}, "trailing %"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
@@ -51,8 +48,8 @@ TEST(WebAddressTest, FindsAddressesAsUtf16Ranges) {
     const std::u16string text = platform::Utf8ToUtf16(c.text);
     std::vector<std::string> found;
     for (CharRange r : FindWebAddresses(text)) {
-      found.push_back(platform::Utf16ToUtf8(text.substr(static_cast<std::size_t>(r.min),
-                                                        static_cast<std::size_t>(r.max - r.min))));
+      found.push_back(platform::Utf16ToUtf8(
+          text.substr(static_cast<std::size_t>(r.min), static_cast<std::size_t>(r.max - r.min))));
     }
     EXPECT_EQ(found, c.expected);
   }
@@ -74,8 +71,9 @@ TEST(WebAddressTest, OpensOnlyWebAndMailAddresses) {
     EXPECT_EQ(IsOpenableWebAddress(c.address), c.openable);
     EXPECT_EQ(OpenWebAddress(c.address), c.openable);
   }
-  EXPECT_EQ(backend.OpenedUrls(), (std::vector<std::string>{
-                                      "http://a.example/", "HTTPS://a.example/", "mailto:x@a.example"}));
+  EXPECT_EQ(
+      backend.OpenedUrls(),
+      (std::vector<std::string>{"http://a.example/", "HTTPS://a.example/", "mailto:x@a.example"}));
   SetBackend(nullptr);
 }
 
@@ -125,6 +123,36 @@ TEST_F(HeadlessDialogTest, DriverRunsAfterInitAndEndsTheModalLoop) {
 TEST_F(HeadlessDialogTest, DriverReturningClosesAsTheCloseBox) {
   SettingsLikeDialog dialog;
   EXPECT_EQ(dialog.DoModal(), kIdCancel);
+}
+
+// Escape and the close box are the id-2 button's equivalents: they do
+// nothing while that button is disabled, and end the dialog otherwise
+// (also in a dialog without one, such as the prompts).
+TEST_F(HeadlessDialogTest, CloseRequestsFollowTheCloseButton) {
+  struct Case {
+    int templateId;
+    bool disableCloseButton;
+    bool ends;
+  } cases[] = {{30102, false, true},
+               {30102, true, false},
+               {30101, true, false},
+               {30103, false, true},
+               {30104, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templateId);
+    Dialog dialog(c.templateId);
+    ASSERT_TRUE(dialog.Create());
+    dialog.EnableItem(kIdCancel, !c.disableCloseButton);
+    auto& window = dynamic_cast<HeadlessWindow&>(*dialog.Window());
+    window.Close();
+    EXPECT_EQ(window.IsEnded(), c.ends);
+    if (c.disableCloseButton) {
+      dialog.EnableItem(kIdCancel, true);  // the run is over
+      window.Close();
+      EXPECT_TRUE(window.IsEnded());
+    }
+    dialog.DestroyWindow();
+  }
 }
 
 TEST_F(HeadlessDialogTest, RadioGroupsAndDisabledControls) {

@@ -9,7 +9,9 @@ namespace devidu::ui::qt {
 DialogWidget::DialogWidget(Dialog& owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
 
 // The dialog decides whether and how it ends (EndDialog calls done()).
-void DialogWidget::reject() { owner_.DispatchCommand(kIdCancel); }
+// QDialog routes Escape and the close event here; a close event that
+// leaves the window shown is ignored, so the window manager keeps it.
+void DialogWidget::reject() { owner_.DispatchClose(); }
 void DialogWidget::accept() { owner_.DispatchCommand(kIdOk); }
 
 void DialogWidget::mousePressEvent(QMouseEvent* event) {

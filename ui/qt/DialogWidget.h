@@ -1,5 +1,5 @@
 // The QDialog behind a dialog: routes the close box and Escape to the
-// dialog's Cancel command and the left mouse button to the dialog's
+// dialog's DispatchClose and the left mouse button to the dialog's
 // handlers, in client coordinates. Plain labels pass their presses up to
 // here, so a click on a static text reaches the dialog.
 #pragma once

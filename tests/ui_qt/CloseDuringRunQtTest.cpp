@@ -1,0 +1,102 @@
+// While an update run goes on, the Close button is disabled, and so are
+// its equivalents: Escape and the window manager's close (Alt+F4, the
+// close box) leave the window open, and the run finishes in sight. The data
+// file comes from a scripted loopback server that sends it slowly, so the
+// requests arrive in the middle of the download.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include "dialog/CQelEluDlg.h"
+#include "host/CCommonNetwork.h"
+#include "host/CCvoDialog.h"
+#include "host/CRegistry.h"
+#include "host/StandInEngine.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/SandboxHome.h"
+#include "ui/Resources.h"
+#include "ui/qt/QtDialogWindow.h"
+
+namespace devidu {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kScan = 30006;
+constexpr int kStatus = 30011;
+constexpr int kDownloading = 30173;
+constexpr int kComplete = 30180;
+constexpr int kIdClose = 2;
+
+std::string Http200(const std::string& body) {
+  return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+TEST(CloseDuringRunQtTest, EscapeAndCloseEventsWaitForTheRun) {
+  test::SandboxHome home;
+  const std::string data(48 * 1024, 'x');
+  const std::string catalogue =
+      "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nSECTION1=Nova\n"
+      "[Nova]\nNAME=新星データ\nFILE=DERAVE7:star\\nova.dat\nDATA=nova.dat\nSIZE=" +
+      std::to_string(data.size()) + "\nDATE=2026/12/04\n";
+  test::ConnectionScript slow;
+  slow.Send(Http200(data), 2048, 25ms);  // about 0.6 s
+  test::LoopbackServer server({test::Reply(Http200(catalogue)), slow});
+  CRegistry::Write("Cvoelu", "UpdateViaNet", 1, 0);
+  CCommonNetwork::OverrideURL(2, server.Url("/data/update.ini"));
+
+  StandInEngine engine;
+  CQelEluDlg dialog(&engine, nullptr, nullptr);
+  ASSERT_TRUE(dialog.Create());
+  QWidget* window = dynamic_cast<ui::qt::QtDialogWindow&>(*dialog.Window()).Widget();
+  QApplication::processEvents();
+  dialog.DispatchCommand(kScan);
+  ASSERT_EQ(dialog.ScanState, 2);
+
+  // Every few milliseconds of the run: Escape, then a close event as the
+  // window manager sends it; each must leave the window shown.
+  int escapes = 0, closes = 0;
+  std::vector<std::string> boxes;
+  QTimer intruder;
+  QObject::connect(&intruder, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes.push_back(box->text().toStdString());
+      box->reject();
+      return;
+    }
+    if (dialog.ItemText(kStatus) != ui::LoadString(kDownloading)) return;
+    EXPECT_FALSE(dialog.IsItemEnabled(kIdClose));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window, &escape);
+    ++escapes;
+    EXPECT_FALSE(window->close());  // false: the close event was refused
+    ++closes;
+    EXPECT_TRUE(window->isVisible());
+  });
+  intruder.start(30);
+  dialog.DispatchCommand(kScan);
+  intruder.stop();
+
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_GE(escapes, 3);
+  EXPECT_EQ(closes, escapes);
+  EXPECT_FALSE(dialog.Window()->IsEnded());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(dialog.ItemText(kStatus), ui::LoadString(kComplete));
+  EXPECT_EQ(server.ConnectionCount(), 2);
+
+  // Once the run is over, Close is back, and so is Escape.
+  ASSERT_TRUE(dialog.IsItemEnabled(kIdClose));
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(window, &escape);
+  EXPECT_TRUE(dialog.Window()->IsEnded());
+  dialog.DestroyWindow();
+  CCommonNetwork::OverrideURL(2, "");
+}
+
+}  // namespace
+}  // namespace devidu
