@@ -1,5 +1,6 @@
 #include "ui/qt/QtBackend.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>

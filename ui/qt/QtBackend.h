@@ -9,10 +9,11 @@
 // events only, never user input).
 #pragma once
 
-#include <QApplication>
 #include <memory>
 
 #include "ui/Backend.h"
+
+class QApplication;
 
 namespace devidu::ui::qt {
 
