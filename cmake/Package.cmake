@@ -31,7 +31,8 @@ set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
  newer than what is installed, downloads the chosen items and installs them
  into the per-user data folders. It brings the devidu command, the data
  update window and the libraries libdevidu and libdevidu_qt.")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME devidu-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

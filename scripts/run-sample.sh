@@ -7,19 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-root="$(pwd)"
-sandbox="${DEVIDU_SANDBOX:-$root/sandbox}"
-if [ -e "$sandbox" ] && [ ! -e "$sandbox/.devidu-sandbox" ]; then
-  echo "run-sample: $sandbox exists and is not a devidu sandbox; choose another DEVIDU_SANDBOX" >&2
-  exit 2
-fi
-rm -rf "$sandbox"
-mkdir -p "$sandbox"/{data/Kestrelle,config,tmp,run}
-touch "$sandbox/.devidu-sandbox"
-chmod 700 "$sandbox/run"
-cp -r samples/installed/. "$sandbox/data/Kestrelle/"
-export XDG_DATA_HOME="$sandbox/data" XDG_CONFIG_HOME="$sandbox/config" \
-       TMPDIR="$sandbox/tmp" XDG_RUNTIME_DIR="$sandbox/run"
+source scripts/sandbox.sh
 
 echo "== devidu update --file samples/catalogue/update.ini --yes   (sandbox: $sandbox)"
 build/app/devidu update --file samples/catalogue/update.ini --yes --engine-log "$sandbox/engine.log"

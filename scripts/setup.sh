@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks for building and testing
+# Installs what a fresh Debian machine lacks for building and running
 # devidu, then configures and builds it in ./build. Safe to run again.
+#   setup.sh           build and run: compiler, CMake, Qt 6, OpenSSL, ...
+#   setup.sh --tests   also what the tests need (scripts/test.sh uses it):
+#                      GoogleTest, Benchmark, the loopback servers and the
+#                      tools the tests call; the build then has the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libssl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nginx-light tinyproxy openssl curl time fonts-ipafont-gothic)
+with_tests=0
+[[ ${1:-} == --tests ]] && with_tests=1
+
+# Building and running.
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libssl-dev libcli11-dev nlohmann-json3-dev
+          ca-certificates fonts-ipafont-gothic)
+# Tests only: test frameworks, the loopback servers (nginx, tinyproxy), the
+# validators and packaging tools of the install tests, clang for fuzzing.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev nginx-light tinyproxy openssl curl time
+               desktop-file-utils appstream man-db groff-base dpkg-dev binutils bash-completion
+               clang libclang-rt-14-dev)
+((with_tests)) && packages+=("${test_packages[@]}")
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -18,5 +33,14 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+# The tests are built when their packages are here: always after --tests;
+# otherwise a build folder keeps what it had, and a new one without
+# GoogleTest builds without them.
+testing=()
+if ((with_tests)); then
+  testing=(-DBUILD_TESTING=ON)
+elif ! dpkg-query -W -f='${Status}' libgtest-dev 2>/dev/null | grep -q "install ok installed"; then
+  testing=(-DBUILD_TESTING=OFF)
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${testing[@]}" >/dev/null
 cmake --build build -j"$(nproc)"

@@ -3,5 +3,5 @@
 # (nginx, tinyproxy) are started and stopped by the test run itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --tests
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 300

@@ -37,7 +37,8 @@ namespace {
 class Engine : public devidu::CCorCvo {
  public:
   Engine() {
-    properties_["solar.comet.file"] = devidu::CQelEluDlg::MakeTargetFileName("DERAVE7:solar\\cvocmt.eld");
+    properties_["solar.comet.file"] =
+        devidu::CQelEluDlg::MakeTargetFileName("DERAVE7:solar\\cvocmt.eld");
     properties_["solar.minorplanet.file"] =
         devidu::CQelEluDlg::MakeTargetFileName("DERAVE7:solar\\cvompl.eld");
   }
@@ -59,15 +60,16 @@ class Engine : public devidu::CCorCvo {
     if (devidu::CRegistry::ReadText("Files", "CometElmFile").empty())
       devidu::CRegistry::Write("Files", "CometElmFile", properties_["solar.comet.file"]);
     if (devidu::CRegistry::ReadText("Files", "MinorPlanetElmFile").empty())
-      devidu::CRegistry::Write("Files", "MinorPlanetElmFile", properties_["solar.minorplanet.file"]);
+      devidu::CRegistry::Write("Files", "MinorPlanetElmFile",
+                               properties_["solar.minorplanet.file"]);
   }
 
  private:
   std::map<std::string, std::string> properties_;
 };
 
-constexpr int kYesButton = 30018;            // of the start-up prompt
-constexpr int kScanUpdateButton = 30006;     // of the data update window
+constexpr int kYesButton = 30018;         // of the start-up prompt
+constexpr int kScanUpdateButton = 30006;  // of the data update window
 constexpr int kStatusLine = 30011;
 
 // Plays the user on the headless back end: yes to the prompt; in the data
@@ -91,7 +93,8 @@ void ScriptUser(devidu::ui::HeadlessBackend& backend, std::string& finalStatus) 
   });
   backend.SetMessageBoxHandler([](const devidu::ui::MessageBoxRequest& box) {
     std::printf("message %d: %s\n", box.stringId, box.text.c_str());
-    return box.buttons == devidu::ui::Buttons::YesNo ? devidu::ui::Answer::Yes : devidu::ui::Answer::Ok;
+    return box.buttons == devidu::ui::Buttons::YesNo ? devidu::ui::Answer::Yes
+                                                     : devidu::ui::Answer::Ok;
   });
 }
 
