@@ -142,19 +142,22 @@ fi
 readelf -d "$root/$libdir/libdevidu.so.$version_major" >"$work/libdevidu.dynamic"
 grep -q "Library soname: \[libdevidu.so.$version_major\]" "$work/libdevidu.dynamic" ||
   fail "libdevidu has no SONAME libdevidu.so.$version_major"
-if grep 'NEEDED' "$work/libdevidu.dynamic" | grep -qi 'qt'; then
-  fail "libdevidu needs Qt: $(grep NEEDED "$work/libdevidu.dynamic" | grep -i qt)"
+if grep -qiE 'NEEDED.*qt' "$work/libdevidu.dynamic"; then
+  fail "libdevidu needs Qt: $(grep -iE 'NEEDED.*qt' "$work/libdevidu.dynamic")"
 fi
 if [[ $gui == ON ]]; then
-  readelf -d "$root/$libdir/libdevidu_qt.so.$version_major" | grep 'NEEDED' | grep -q 'libQt6Widgets' ||
+  readelf -d "$root/$libdir/libdevidu_qt.so.$version_major" >"$work/libdevidu_qt.dynamic"
+  grep -qE 'NEEDED.*libQt6Widgets' "$work/libdevidu_qt.dynamic" ||
     fail "libdevidu_qt does not need Qt 6 Widgets"
-  readelf -d "$root/bin/devidu" | grep -q "NEEDED.*\[libdevidu_qt.so.$version_major\]" ||
+  readelf -d "$root/bin/devidu" >"$work/devidu.dynamic"
+  grep -q "NEEDED.*\[libdevidu_qt.so.$version_major\]" "$work/devidu.dynamic" ||
     fail "devidu does not use libdevidu_qt"
 fi
 
 # --- The installed program runs on the installed libraries.
-ldd "$root/bin/devidu" | grep -q "libdevidu.so.$version_major => $root/" ||
-  fail "devidu does not load libdevidu from its install: $(ldd "$root/bin/devidu" | grep devidu)"
+ldd "$root/bin/devidu" >"$work/devidu.ldd"
+grep -qF "libdevidu.so.$version_major => $root/" "$work/devidu.ldd" ||
+  fail "devidu does not load libdevidu from its install: $(grep devidu "$work/devidu.ldd")"
 if ! "$root/bin/devidu" catalogue "$source_dir/samples/catalogue/update.ini" >"$work/catalogue.out"; then
   fail "installed devidu catalogue failed"
 fi
@@ -182,8 +185,8 @@ if ! cmake -S "$source_dir/examples/host" -B "$work/host" -G Ninja -DCMAKE_BUILD
   exit 1
 fi
 if [[ $gui == ON ]]; then
-  readelf -d "$work/host/planetarium" | grep -q "libdevidu_qt" ||
-    fail "examples/host did not take devidu::qt"
+  readelf -d "$work/host/planetarium" >"$work/planetarium.dynamic"
+  grep -q "libdevidu_qt" "$work/planetarium.dynamic" || fail "examples/host did not take devidu::qt"
 fi
 
 # The sample catalogue on the loopback nginx, the sample installation in
