@@ -10,6 +10,7 @@
 #include "catalogue/SettingNames.h"
 #include "catalogue/TargetFileName.h"
 #include "platform/Files.h"
+#include "platform/Sha256.h"
 #include "platform/Text.h"
 
 namespace devidu {
@@ -79,12 +80,16 @@ int UpdateRun::DoUpdate() {
       return 0;
     }
   } else {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-      if (Checked(i)) entries[i].LocalFile = LocalFileBeside(state_.UpdateFile, entries[i].Data);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!Checked(i)) continue;
+      entries[i].LocalFile = LocalFileBeside(state_.UpdateFile, entries[i].Data);
+      entries[i].LocalSha256.clear();  // the user's file is hashed when checked
+    }
   }
 
   feedback.SetProgress(100);
   feedback.SetStatus(30178);
+  VerifyChecksums();
   InstallPass();
   ElementPass();
   ReloadSatellites();
@@ -94,10 +99,26 @@ int UpdateRun::DoUpdate() {
   return 1;
 }
 
+void UpdateRun::VerifyChecksums() {
+  const auto& entries = *state_.UpdateObjects;
+  refused_.assign(entries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const CUpdateObject& e = entries[i];
+    if (!Checked(i) || e.Sha256.empty()) continue;
+    // A download hashed its bytes on the way in; a file named by the
+    // catalogue is read once here.
+    const std::string actual =
+        e.LocalSha256.empty() ? platform::Sha256OfFile(e.LocalFile) : e.LocalSha256;
+    if (platform::Sha256Matches(e.Sha256, actual)) continue;
+    refused_[i] = true;
+    host_.Feedback().ShowMessage(30176, ui::Icon::Exclamation, ui::Buttons::Ok);
+  }
+}
+
 void UpdateRun::InstallPass() {
   auto& entries = *state_.UpdateObjects;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!Checked(i)) continue;
+    if (!Installable(i)) continue;
     const CUpdateObject& e = entries[i];
     if (EqualsNoCase(e.Section, names::kComet)) continue;  // comets are imported, never copied
     // The prefix must be written in capitals to be installed.
@@ -119,7 +140,7 @@ void UpdateRun::ElementPass() {
   auto& entries = *state_.UpdateObjects;
   ElementFileUpdate elements(state_.Engine, state_.SecondEngine, host_.Feedback());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!Checked(i)) continue;
+    if (!Installable(i)) continue;
     const CUpdateObject& e = entries[i];
     const char* kind = EqualsNoCase(e.Section, names::kComet)         ? names::kComet
                        : EqualsNoCase(e.Section, names::kMinorPlanet) ? names::kMinorPlanet

@@ -75,6 +75,13 @@ class UpdateRun {
 
  private:
   bool Checked(std::size_t i) const { return host_.IsRowChecked(i); }
+  // Checked, and its data holds the digest its catalogue entry names.
+  bool Installable(std::size_t i) const {
+    return Checked(i) && (i >= refused_.size() || !refused_[i]);
+  }
+  // Refuses (30176, once each) the checked entries whose "SHA256" the local
+  // data does not match.
+  void VerifyChecksums();
   void InstallPass();
   void ElementPass();
   void ReloadSatellites();
@@ -84,6 +91,7 @@ class UpdateRun {
 
   UpdateRunHost& host_;
   UpdateRunState state_;
+  std::vector<bool> refused_;
 };
 
 }  // namespace devidu

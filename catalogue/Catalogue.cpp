@@ -36,6 +36,7 @@ void GetUpdateObject(CUpdateObject& entry, const platform::IniFile& ini, const s
   ReadCommonFields(entry, ini, section);
   entry.Object = ini.Get(section, "OBJECT");
   entry.Version = ini.Get(section, "VERSION");
+  entry.Sha256 = ini.Get(section, "SHA256");
   ApplyLastUpdate(entry.Date, ini, section, useLastUpdate);
 }
 

@@ -18,6 +18,8 @@ struct CUpdateObject {
   std::string LocalFile;  // local copy the item is installed from (set at update time)
   std::string Object;     // "OBJECT": engine object class, e.g. "Star.Nova"
   std::string Version;    // "VERSION": lowest module version that may install it
+  std::string Sha256;     // "SHA256": digest the data must have; empty when not given
+  std::string LocalSha256; // digest of LocalFile taken while downloading it, if known
 };
 
 // An entry of the start-up check: no local copy is ever made, and OBJECT

@@ -1,6 +1,7 @@
 #include "net/CHttpSocket.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/Text.h"
@@ -8,18 +9,36 @@
 namespace devidu::net {
 namespace {
 
-constexpr int kBufferSize = static_cast<int>(kRecvBufferSize);
+constexpr std::string_view kContentLength = "Content-Length";
+
+// A decimal number that fits 64 bits; nothing else.
+bool ParseDecimal(std::string_view text, std::uint64_t& value) {
+  if (text.empty()) return false;
+  std::uint64_t result = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (result > (UINT64_MAX - digit) / 10) return false;
+    result = result * 10 + digit;
+  }
+  value = result;
+  return true;
+}
 
 }  // namespace
 
-CHttpSocket::CHttpSocket() : m_recvCount(0) {}
+CHttpSocket::CHttpSocket() = default;
 
 CHttpSocket::~CHttpSocket() { Close(); }
 
 void CHttpSocket::Attach(std::unique_ptr<platform::ByteStream> stream) {
   Close();
   m_stream = std::move(stream);
-  m_recvCount = 0;
+  EmptyBuffer();
+  m_inBody = false;
+  m_hasLength = false;
+  m_contentLength = 0;
+  m_streamLeft = 0;
 }
 
 int CHttpSocket::Send(const void* data, int length) {
@@ -42,21 +61,50 @@ void CHttpSocket::Close() {
   }
 }
 
+int CHttpSocket::Fill(char* buffer, std::size_t size) {
+  const bool bounded = m_inBody && m_hasLength;
+  if (bounded) {
+    // The announced length has arrived: the body is whole, whatever the
+    // connection does next (a TLS peer may end it without close_notify).
+    if (m_streamLeft == 0) return 0;
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_streamLeft));
+  }
+  const int n = Receive(buffer, static_cast<int>(std::min<std::size_t>(size, INT_MAX)));
+  if (bounded) {
+    if (n == 0) return -1;  // cut short: never a whole body
+    if (n > 0) m_streamLeft -= static_cast<std::uint64_t>(n);
+  }
+  return n;
+}
+
+void CHttpSocket::BeginBody() {
+  m_inBody = true;
+  if (!m_hasLength) return;
+  // Bytes past the announced length that came with the head are not body.
+  const std::size_t buffered = Buffered();
+  if (buffered >= m_contentLength) {
+    m_recvEnd = m_recvStart + static_cast<std::size_t>(m_contentLength);
+    m_streamLeft = 0;
+  } else {
+    m_streamLeft = m_contentLength - buffered;
+  }
+}
+
 void CHttpSocket::Consume(std::size_t count) {
-  const std::size_t rest = static_cast<std::size_t>(m_recvCount) - count;
-  std::memmove(m_recvBuffer.data(), m_recvBuffer.data() + count, rest);
-  m_recvCount = static_cast<int>(rest);
+  m_recvStart += count;
+  if (m_recvStart == m_recvEnd) EmptyBuffer();
 }
 
 std::string CHttpSocket::TakeLine(std::size_t bytes, int wide) {
+  const char* data = m_recvBuffer.data() + m_recvStart;
   std::string line;
   if (wide == 0) {
-    line = platform::AnsiToUtf8(std::string_view(m_recvBuffer.data(), bytes));
+    line = platform::AnsiToUtf8(std::string_view(data, bytes));
   } else {
     std::u16string units(bytes / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) {
-      units[i] = static_cast<char16_t>(static_cast<unsigned char>(m_recvBuffer[2 * i]) |
-                                       (static_cast<unsigned char>(m_recvBuffer[2 * i + 1]) << 8));
+      units[i] = static_cast<char16_t>(static_cast<unsigned char>(data[2 * i]) |
+                                       (static_cast<unsigned char>(data[2 * i + 1]) << 8));
     }
     line = platform::Utf16ToUtf8(units);
   }
@@ -67,17 +115,17 @@ std::string CHttpSocket::TakeLine(std::size_t bytes, int wide) {
 int CHttpSocket::ReceiveLine(std::string& line, int wide) {
   for (;;) {
     // Where the buffered bytes hold a line end, the line is cut out in place.
+    const char* data = m_recvBuffer.data() + m_recvStart;
+    const std::size_t buffered = Buffered();
     std::size_t lineBytes = 0;
     if (wide == 0) {
-      const void* end =
-          std::memchr(m_recvBuffer.data(), '\n', static_cast<std::size_t>(m_recvCount));
+      const void* end = std::memchr(data, '\n', buffered);
       if (end != nullptr)
-        lineBytes =
-            static_cast<std::size_t>(static_cast<const char*>(end) - m_recvBuffer.data()) + 1;
+        lineBytes = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
     } else {
-      for (int unit = 0; unit < m_recvCount / 2; ++unit) {
-        if (m_recvBuffer[2 * unit] == '\n' && m_recvBuffer[2 * unit + 1] == '\0') {
-          lineBytes = 2 * static_cast<std::size_t>(unit) + 2;
+      for (std::size_t unit = 0; unit < buffered / 2; ++unit) {
+        if (data[2 * unit] == '\n' && data[2 * unit + 1] == '\0') {
+          lineBytes = 2 * unit + 2;
           break;
         }
       }
@@ -88,28 +136,32 @@ int CHttpSocket::ReceiveLine(std::string& line, int wide) {
     }
 
     // A full buffer without a line end goes out whole; the connection goes on.
-    if (m_recvCount == kBufferSize) {
-      const int count = m_recvCount;
-      line = TakeLine(static_cast<std::size_t>(count), wide);
-      m_recvCount = 0;
-      return count;
+    if (buffered == kRecvBufferSize) {
+      line = TakeLine(buffered, wide);
+      return static_cast<int>(buffered);
     }
 
-    const int received = Receive(m_recvBuffer.data() + m_recvCount, kBufferSize - m_recvCount);
+    // The unread bytes move down only when the free room is at the front:
+    // once per refill, not once per line.
+    if (m_recvEnd == kRecvBufferSize) {
+      std::memmove(m_recvBuffer.data(), data, buffered);
+      m_recvStart = 0;
+      m_recvEnd = buffered;
+    }
+    const int received = Fill(m_recvBuffer.data() + m_recvEnd, kRecvBufferSize - m_recvEnd);
     if (received < 0) {
-      m_recvCount = 0;
+      EmptyBuffer();
       return -1;
     }
     if (received == 0) {
-      if (m_recvCount == 0) return 0;
-      // The end of the connection ends the partial line (UTF-16: an odd last
+      if (buffered == 0) return 0;
+      // The end of the body ends the partial line (UTF-16: an odd last
       // byte is dropped, but still counted as taken).
-      const int count = m_recvCount;
-      line = TakeLine(static_cast<std::size_t>(count), wide);
-      m_recvCount = 0;
-      return count;
+      line = TakeLine(buffered, wide);
+      EmptyBuffer();
+      return static_cast<int>(buffered);
     }
-    m_recvCount += received;
+    m_recvEnd += static_cast<std::size_t>(received);
   }
 }
 
@@ -124,8 +176,20 @@ int CHttpSocket::ReceiveHeader(const std::string& headerName, std::string& heade
 
 int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* headerValue,
                                    std::string& location) {
+  m_inBody = false;
+  m_hasLength = false;
+  m_contentLength = 0;
+  // A server that never ends its head must not hold the caller forever.
+  std::size_t headBytes = 0;
   std::string line;
-  if (ReceiveLine(line, 0) <= 0) return 1;
+  const auto nextLine = [&] {
+    const int n = ReceiveLine(line, 0);
+    if (n <= 0) return false;
+    headBytes += static_cast<std::size_t>(n);
+    return headBytes <= kMaxHeadSize;
+  };
+
+  if (!nextLine()) return 1;
   if (!line.starts_with("HTTP")) return 1;
   std::size_t pos = line.find(' ');
   if (pos == std::string::npos) return 1;
@@ -134,11 +198,11 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
 
   constexpr std::string_view kLocation = "Location:";
   for (;;) {
-    if (ReceiveLine(line, 0) <= 0) return 1;
+    if (!nextLine()) return 1;
     const std::string_view header = platform::TrimRight(line);
     if (platform::StartsWithNoCase(header, kLocation)) {
       location = std::string(platform::Trim(header.substr(kLocation.size())));
-      SkipResponse();
+      SkipResponse(kMaxHeadSize - headBytes + kMaxRedirectBody);
       return 2;
     }
     if (headerName != nullptr && platform::StartsWithNoCase(header, *headerName)) {
@@ -146,45 +210,63 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
       if (value.starts_with(':')) value.remove_prefix(1);
       *headerValue = std::string(platform::Trim(value));
     }
+    if (platform::StartsWithNoCase(header, kContentLength)) {
+      const std::string_view rest = platform::TrimLeft(header.substr(kContentLength.size()));
+      std::uint64_t length = 0;
+      // A value that is not a decimal number announces nothing.
+      if (rest.starts_with(':') && ParseDecimal(platform::Trim(rest.substr(1)), length)) {
+        m_hasLength = true;
+        m_contentLength = length;
+      }
+    }
     if (header.empty()) break;
   }
-  return statusCode == "200" ? 0 : 3;
+  if (statusCode != "200") return 3;
+  BeginBody();
+  return 0;
+}
+
+int CHttpSocket::ReceiveBody(void* buffer, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t buffered = Buffered();
+  if (buffered > 0) {
+    const std::size_t n = std::min({size, buffered, static_cast<std::size_t>(INT_MAX)});
+    std::memcpy(buffer, m_recvBuffer.data() + m_recvStart, n);
+    Consume(n);
+    return static_cast<int>(n);
+  }
+  const int n = Fill(static_cast<char*>(buffer), size);
+  if (n < 0) EmptyBuffer();
+  return n;
 }
 
 int CHttpSocket::ReceiveData(std::size_t count, std::vector<std::uint8_t>& data) {
-  data.clear();
-  const auto append = [&](std::size_t bytes) {
-    data.insert(data.end(), m_recvBuffer.data(), m_recvBuffer.data() + bytes);
-  };
-  if (static_cast<std::size_t>(m_recvCount) >= count) {
-    append(count);
-    Consume(count);
-    return static_cast<int>(count);
-  }
-
+  data.resize(count);
   std::size_t total = 0;
-  std::size_t wanted = count;
-  for (;;) {
-    const auto buffered = static_cast<std::size_t>(m_recvCount);
-    append(buffered);
-    total += buffered;
-    wanted -= std::min(wanted, buffered);
-    m_recvCount = 0;
-    const int received = Receive(m_recvBuffer.data(), kBufferSize);
-    if (received < 0) return -1;
-    if (received == 0) return static_cast<int>(total);
-    m_recvCount = received;
-    if (static_cast<std::size_t>(m_recvCount) >= wanted) break;
+  int result = 0;
+  while (total < count) {
+    const int n = ReceiveBody(data.data() + total, count - total);
+    if (n < 0) {
+      result = -1;
+      break;
+    }
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
   }
-  append(wanted);
-  Consume(wanted);
-  return static_cast<int>(total + wanted);
+  data.resize(total);
+  return result < 0 ? -1 : static_cast<int>(total);
 }
 
-void CHttpSocket::SkipResponse() {
-  std::string line;
-  while (ReceiveLine(line, 0) > 0) {
+void CHttpSocket::SkipResponse(std::uint64_t limit) {
+  std::uint64_t skipped = Buffered();
+  EmptyBuffer();
+  while (skipped < limit) {
+    const auto want = static_cast<int>(std::min<std::uint64_t>(kRecvBufferSize, limit - skipped));
+    const int n = Receive(m_recvBuffer.data(), want);
+    if (n <= 0) break;
+    skipped += static_cast<std::uint64_t>(n);
   }
+  EmptyBuffer();
 }
 
 }  // namespace devidu::net

@@ -4,8 +4,11 @@
 // answer, and closes it. One object serves a request and its redirects.
 //
 // Every reader takes bytes from the front of one receive buffer of
-// kRecvBufferSize bytes and moves the rest down; a receive error or the end
-// of the connection empties the buffer.
+// kRecvBufferSize bytes; a receive error or the end of the connection
+// empties the buffer. Once a head with status 200 has been read, the body
+// readers honour its Content-Length: they never hand out bytes past it, they
+// stop at it without waiting for the end of the connection, and an end that
+// comes before it is a receive error.
 #pragma once
 
 #include <array>
@@ -52,9 +55,12 @@ class CHttpSocket {
   // Reads the status line and the headers up to the blank line.
   // 0: status "200"; the body follows.
   // 1: no status line, one not starting with "HTTP" or without a space, a
-  //    receive error, or the end of the connection before the blank line.
+  //    receive error, the end of the connection before the blank line, or a
+  //    head longer than kMaxHeadSize.
   // 2: a "Location:" header (any case): `location` holds its trimmed value
-  //    and the rest of the answer has been read and dropped (any status).
+  //    and what follows has been read and dropped, up to the end of the
+  //    connection or the rest of kMaxHeadSize plus kMaxRedirectBody bytes
+  //    (any status); the caller closes the connection.
   // 3: any other status, read up to the blank line.
   int ReceiveHeader(std::string& location);
   // The same, and the value of the last header named `headerName` (given
@@ -63,24 +69,52 @@ class CHttpSocket {
   // no such header came.
   int ReceiveHeader(const std::string& headerName, std::string& headerValue, std::string& location);
 
+  // Whether the last head read carried "Content-Length" (any case) with a
+  // decimal value, and that value. Without one the body ends at the end of
+  // the connection.
+  bool HasContentLength() const { return m_hasLength; }
+  std::uint64_t ContentLength() const { return m_contentLength; }
+
   // Up to `count` body bytes into `data` (cleared first). Result: the bytes
-  // delivered; fewer than `count` only when the connection has ended (0:
-  // ended with nothing more); -1 on a receive error.
+  // delivered; fewer than `count` only when the body has ended (0: ended
+  // with nothing more); -1 on a receive error, also when the connection
+  // ended before the announced Content-Length.
   int ReceiveData(std::size_t count, std::vector<std::uint8_t>& data);
 
-  // Reads and drops lines until the connection ends or fails.
-  void SkipResponse();
+  // Up to `size` (> 0) body bytes into `buffer`, from the receive buffer
+  // when it holds any, else straight from one receive of the connection.
+  // Result: >0 bytes, 0 at the end of the body, -1 on a receive error (as
+  // ReceiveData).
+  int ReceiveBody(void* buffer, std::size_t size);
+
+  // Reads and drops what the connection still sends, up to its end, a
+  // failure or `limit` bytes.
+  void SkipResponse(std::uint64_t limit = kMaxRedirectBody);
 
  private:
   // Takes `count` bytes off the front of the buffer.
   void Consume(std::size_t count);
+  std::size_t Buffered() const { return m_recvEnd - m_recvStart; }
+  void EmptyBuffer() { m_recvStart = m_recvEnd = 0; }
+  // One receive from the connection within the body's announced length:
+  // >0 bytes, 0 at the end of the body, -1 on an error or an early end.
+  int Fill(char* buffer, std::size_t size);
+  // Starts the body after a head with status 200.
+  void BeginBody();
   std::string TakeLine(std::size_t bytes, int wide);
   int ReceiveHeaderImpl(const std::string* headerName, std::string* headerValue,
                         std::string& location);
 
   std::unique_ptr<platform::ByteStream> m_stream;
   std::array<char, kRecvBufferSize> m_recvBuffer;
-  int m_recvCount;
+  // The unread bytes are m_recvBuffer[m_recvStart, m_recvEnd).
+  std::size_t m_recvStart = 0;
+  std::size_t m_recvEnd = 0;
+  bool m_hasLength = false;
+  std::uint64_t m_contentLength = 0;
+  // With a Content-Length, body bytes not yet taken from the connection.
+  bool m_inBody = false;
+  std::uint64_t m_streamLeft = 0;
 };
 
 }  // namespace devidu::net

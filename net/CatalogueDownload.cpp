@@ -1,10 +1,13 @@
 #include "net/CatalogueDownload.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "net/CHttpSocket.h"
 #include "net/HttpExchange.h"
+#include "net/HttpTunables.h"
 #include "platform/Files.h"
+#include "platform/Interruption.h"
 #include "platform/Text.h"
 #include "platform/UserFolders.h"
 
@@ -36,16 +39,24 @@ int GetNetworkControlFile(ConnectionSettings& settings, ui::UserFeedback& feedba
     socket.Close();
     if (file != nullptr) std::fclose(file);
     if (!tempPath.empty()) platform::RemoveFile(tempPath);
-    feedback.ShowMessage(message, ui::Icon::Exclamation, ui::Buttons::Ok);
+    // An interrupted run says nothing here; its caller tells the user once.
+    if (!platform::InterruptionRequested()) {
+      feedback.ShowMessage(message, ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
     return 0;
   };
   if (file == nullptr) return fail(kMsgTempFile);
 
   std::string line;
+  std::uint64_t body = 0;
   for (;;) {
     const int received = socket.ReceiveLine(line, 0);
+    if (platform::InterruptionRequested()) return fail(kMsgBadBody);
     if (received == 0) break;
     if (received < 0) return fail(kMsgBadBody);
+    // A catalogue is small; a body that keeps coming is not one.
+    body += static_cast<std::uint64_t>(received);
+    if (body > kMaxCatalogueBody) return fail(kMsgBadBody);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     std::string bytes = platform::Utf8ToAnsi(line);
     bytes += '\n';

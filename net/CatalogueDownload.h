@@ -18,8 +18,9 @@ struct CatalogueDownloadOptions {
 
 // Downloads the catalogue at settings.Url into a new temporary file
 // "ELU<hex>.tmp" in platform::TempFolder(). The body is read as 8-bit lines
-// up to the end of the connection and written back as 8-bit text with one
-// "\n" per line, however the server ended its lines.
+// up to its Content-Length, or without one up to the end of the connection,
+// and written back as 8-bit text with one "\n" per line, however the server
+// ended its lines.
 // Result 1 with `path` set: the caller owns the file and deletes it.
 // Result 0 after the failure was reported through `feedback`, with no file
 // left behind:
@@ -28,8 +29,12 @@ struct CatalogueDownloadOptions {
 //         than kMaxRedirects redirects;
 //   30177 a status other than 200 without redirect;
 //   30148 the temporary file cannot be made or written;
-//   30135 a receive error in the body;
+//   30135 a receive error in the body: the connection failed or ended
+//         before the announced Content-Length, the body grew past
+//         kMaxCatalogueBody, or it arrived too slowly;
 //   30128/30149 from OpenHttpConnection (30128 only with Report).
+// An interruption (platform::InterruptionRequested) ends the body at the
+// next line as a failure, cleaned up the same way but reported by nobody.
 // A redirect overwrites settings.Url, also when the request fails later, so
 // data-file URLs are built from the last target.
 int GetNetworkControlFile(ConnectionSettings& settings, ui::UserFeedback& feedback,

@@ -3,13 +3,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <memory>
+#include <optional>
 
 #include "net/CHttpSocket.h"
 #include "net/HttpExchange.h"
 #include "net/HttpTunables.h"
 #include "net/UrlAnalysis.h"
 #include "platform/Files.h"
+#include "platform/Interruption.h"
+#include "platform/Sha256.h"
 #include "platform/UserFolders.h"
 
 namespace devidu::net {
@@ -21,6 +27,8 @@ constexpr int kMsgWriteFailed = 30176;
 constexpr int kMsgBadBody = 30135;
 constexpr const char* kTempPrefix = "ELU";
 constexpr int kProgressMax = 100;
+
+using Clock = std::chrono::steady_clock;
 
 // The batch percent, rounded to the nearest whole percent as MulDiv(done,
 // 100, total) does, but in 64 bits: the running count of a batch past 2 GiB
@@ -34,7 +42,8 @@ int Percent(std::uint64_t done, std::uint32_t total) {
 
 int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
                     const std::string& localPath, std::uint32_t doneBefore, std::uint32_t totalSize,
-                    ui::UserFeedback& feedback) {
+                    ui::UserFeedback& feedback, const ItemBodyRules& rules) {
+  if (rules.Sha256 != nullptr) rules.Sha256->clear();
   std::string currentUrl = url;
   CHttpSocket socket;
   if (OpenHttpAnswer(socket, settings, currentUrl, feedback,
@@ -53,28 +62,52 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
     return 0;
   }
   // A half-written item must never be installed: every failure after the
-  // first byte deletes the file.
+  // first byte deletes the file. An interrupted run says nothing here; its
+  // caller tells the user once.
   const auto fail = [&](int message) {
     if (fd >= 0) ::close(fd);
     platform::RemoveFile(localPath);
     socket.Close();
-    feedback.ShowMessage(message, ui::Icon::Exclamation, ui::Buttons::Ok);
+    if (!platform::InterruptionRequested()) {
+      feedback.ShowMessage(message, ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
     return 0;
   };
 
-  // One block buffer for the whole body: memory stays flat whatever the
-  // item's size.
-  std::vector<std::uint8_t> block;
-  block.reserve(kDataBlockSize);
+  // A body without length ends at the close; one that keeps coming is cut
+  // off before it can fill the disk.
+  const std::uint64_t limit =
+      socket.HasContentLength() ? socket.ContentLength() : rules.MaxWithoutLength;
+  std::optional<platform::Sha256> hash;
+  if (rules.Sha256 != nullptr) hash.emplace();
+
+  // One block for the whole body: memory stays flat whatever the item's
+  // size. Bytes arrive straight into it, and leave it in one write.
+  const auto block = std::make_unique<char[]>(kDataBlockSize);
+  std::uint64_t body = 0;
   std::uint64_t received = doneBefore;
-  for (;;) {
-    const int count = socket.ReceiveData(kDataBlockSize, block);
-    if (count == 0) break;
-    if (count < 0) return fail(kMsgBadBody);
-    const auto bytes = static_cast<std::size_t>(count);
+  auto lastPump = Clock::now();
+  for (bool ended = false; !ended;) {
+    std::size_t filled = 0;
+    while (filled < kDataBlockSize) {
+      const int count = socket.ReceiveBody(block.get() + filled, kDataBlockSize - filled);
+      if (count < 0) return fail(kMsgBadBody);
+      if (count == 0) {
+        ended = true;
+        break;
+      }
+      filled += static_cast<std::size_t>(count);
+      // A slow link ends the block early: the window keeps moving.
+      if (Clock::now() - lastPump >= kPumpInterval) break;
+    }
+    if (platform::InterruptionRequested()) return fail(kMsgBadBody);
+    if (filled == 0) break;
+    body += filled;
+    if (body > limit) return fail(kMsgBadBody);
     // Straight to the file: no second buffer besides the block, and one
     // system call per block instead of a buffered library's two.
-    if (!platform::WriteAll(fd, block.data(), bytes)) return fail(kMsgWriteFailed);
+    if (!platform::WriteAll(fd, block.get(), filled)) return fail(kMsgWriteFailed);
+    if (hash) hash->Update(block.get(), filled);
     // The percent of what had arrived before this block: the bar trails by
     // one block, which nobody can see, and moves only on a whole percent.
     const int percent = Percent(received, totalSize);
@@ -83,13 +116,15 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
       shown = percent;
     }
     feedback.Pump();
-    received += bytes;
+    lastPump = Clock::now();
+    received += filled;
   }
   socket.Close();
   // Some file systems report a failed write only when the file is closed.
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail(kMsgWriteFailed);
+  if (hash) *rules.Sha256 = hash->HexDigest();
   return 1;
 }
 
@@ -121,7 +156,12 @@ int DownloadAllFiles(std::vector<CUpdateObject>& entries,
     // A file that could not be made fails to open in DownloadOneFile, which
     // reports it (30176).
     const std::string url = MakeUrl(settings.Url, entry.Data);
-    if (DownloadOneFile(settings, url, entry.LocalFile, done, totalSize, feedback) == 0) {
+    entry.LocalSha256.clear();
+    ItemBodyRules rules;
+    rules.MaxWithoutLength =
+        std::max(kMinDataBodyLimit, kDataBodySizeFactor * std::uint64_t{entry.Size});
+    if (!entry.Sha256.empty()) rules.Sha256 = &entry.LocalSha256;
+    if (DownloadOneFile(settings, url, entry.LocalFile, done, totalSize, feedback, rules) == 0) {
       failed = true;
     } else {
       done += entry.Size;

@@ -1,7 +1,9 @@
 // Tunables of the module's HTTP access.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 namespace devidu::net {
 
@@ -10,12 +12,29 @@ inline constexpr std::size_t kRecvBufferSize = 16384;
 // Redirects followed for one request; one more fails the request as a
 // broken answer does.
 inline constexpr int kMaxRedirects = 20;
-// Body bytes taken from the connection per ReceiveData call of a download.
-inline constexpr std::size_t kDataBlockSize = 10240;
+// A data file's body is received into blocks of this size and written a
+// block at a time: few system calls per byte, flat memory.
+inline constexpr std::size_t kDataBlockSize = 256 * 1024;
 // Default ports of the two accepted schemes.
 inline constexpr int kHttpPort = 80;
 inline constexpr int kHttpsPort = 443;
 // Longest answer to a proxy CONNECT that is read before giving up.
 inline constexpr std::size_t kMaxTunnelAnswer = 8192;
+
+// Longest head of an answer (status line and header lines); a longer one is
+// a broken answer.
+inline constexpr std::size_t kMaxHeadSize = 64 * 1024;
+// Body bytes of a redirect answer read and dropped before the connection is
+// closed.
+inline constexpr std::size_t kMaxRedirectBody = 64 * 1024;
+// Longest catalogue body.
+inline constexpr std::uint64_t kMaxCatalogueBody = 16ull * 1024 * 1024;
+// A data file's body without Content-Length may reach
+// max(kMinDataBodyLimit, kDataBodySizeFactor x the entry's SIZE).
+inline constexpr std::uint64_t kMinDataBodyLimit = 64ull * 1024 * 1024;
+inline constexpr std::uint64_t kDataBodySizeFactor = 4;
+// The progress bar and the window's message pump run at least this often
+// while a body arrives, however slowly.
+inline constexpr std::chrono::milliseconds kPumpInterval{100};
 
 }  // namespace devidu::net

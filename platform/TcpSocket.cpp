@@ -21,7 +21,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::atomic<std::chrono::milliseconds::rep> connectMs{kConnectTimeout.count()};
-std::atomic<std::chrono::milliseconds::rep> idleMs{kIdleTimeout.count()};
+std::atomic<std::chrono::milliseconds::rep> idleMs{kTransferWindow.count()};
+std::atomic<std::size_t> minBytes{kMinTransferBytes};
 
 // Waits for `events` on `fd` until `deadline`, a slice at a time, so the
 // window back end keeps painting while the caller's thread is blocked here.
@@ -47,12 +48,14 @@ Clock::time_point IdleDeadline() { return Clock::now() + std::chrono::millisecon
 }  // namespace
 
 SocketTimeouts GetSocketTimeouts() {
-  return {std::chrono::milliseconds(connectMs.load()), std::chrono::milliseconds(idleMs.load())};
+  return {std::chrono::milliseconds(connectMs.load()), std::chrono::milliseconds(idleMs.load()),
+          minBytes.load()};
 }
 
 void SetSocketTimeouts(const SocketTimeouts& timeouts) {
   connectMs = timeouts.Connect.count();
   idleMs = timeouts.Idle.count();
+  minBytes = timeouts.MinBytes;
 }
 
 TcpSocket::~TcpSocket() { Close(); }
@@ -99,6 +102,8 @@ ConnectError TcpSocket::Connect(const std::string& host, int port) {
       const int one = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       m_fd = fd;
+      m_windowStart = Clock::now();
+      m_windowBytes = 0;
       error = ConnectError::None;
       break;
     }
@@ -109,7 +114,19 @@ ConnectError TcpSocket::Connect(const std::string& host, int port) {
   return error;
 }
 
-WaitResult TcpSocket::WaitReadable() const { return WaitFor(m_fd, POLLIN, IdleDeadline()); }
+WaitResult TcpSocket::WaitReadable() const {
+  // A window that passed with enough bytes would have been renewed by
+  // NoteReceived, so its end is the deadline.
+  return WaitFor(m_fd, POLLIN, m_windowStart + std::chrono::milliseconds(idleMs.load()));
+}
+
+void TcpSocket::NoteReceived(std::size_t bytes) {
+  m_windowBytes += bytes;
+  if (m_windowBytes >= minBytes.load()) {
+    m_windowStart = Clock::now();
+    m_windowBytes = 0;
+  }
+}
 
 WaitResult TcpSocket::WaitWritable() const { return WaitFor(m_fd, POLLOUT, IdleDeadline()); }
 
@@ -135,6 +152,7 @@ ssize_t TcpSocket::Receive(char* buffer, std::size_t size) {
   if (m_fd < 0) return -1;
   for (;;) {
     const ssize_t n = ::recv(m_fd, buffer, size, 0);
+    if (n > 0) NoteReceived(static_cast<std::size_t>(n));
     if (n >= 0) return n;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;

@@ -43,13 +43,21 @@ class TcpSocket final : public ByteStream {
   bool IsOpen() const { return m_fd >= 0; }
   // The descriptor (non-blocking) for layers on top, such as TLS.
   int NativeHandle() const { return m_fd; }
-  // Waits until the socket is readable (or writable), running the hook
-  // between slices; TimedOut after the idle time-out.
+  // Waits until the socket is readable, running the hook between slices;
+  // TimedOut once the current transfer window has passed with fewer than
+  // its minimum of bytes received.
   WaitResult WaitReadable() const;
+  // Waits until the socket is writable; TimedOut after a transfer window.
   WaitResult WaitWritable() const;
+  // Counts `bytes` received towards the transfer window (Receive does it;
+  // a TLS session reading the descriptor itself reports its plain bytes).
+  void NoteReceived(std::size_t bytes);
 
  private:
   int m_fd = -1;
+  // The current transfer window: its start and the bytes received in it.
+  std::chrono::steady_clock::time_point m_windowStart;
+  std::size_t m_windowBytes = 0;
 };
 
 }  // namespace devidu::platform

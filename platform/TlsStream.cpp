@@ -154,7 +154,10 @@ ssize_t TlsStream::Receive(char* buffer, std::size_t size) {
     ERR_clear_error();
     std::size_t got = 0;
     const int rc = SSL_read_ex(m_ssl, buffer, size, &got);
-    if (rc == 1) return static_cast<ssize_t>(got);
+    if (rc == 1) {
+      m_socket->NoteReceived(got);
+      return static_cast<ssize_t>(got);
+    }
     if (SSL_get_error(m_ssl, rc) == SSL_ERROR_ZERO_RETURN) return 0;
     if (!WaitAfter(rc)) {
       m_lastError = TakeOpenSslError();

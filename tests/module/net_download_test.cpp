@@ -3,6 +3,7 @@
 // write errors, and what is left in the temporary folder afterwards.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "net/HttpTunables.h"
 #include "net/UrlAnalysis.h"
 #include "platform/Files.h"
+#include "platform/Interruption.h"
+#include "platform/SocketTunables.h"
 #include "platform/Text.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoopbackServer.h"
@@ -21,6 +24,7 @@
 namespace devidu::net {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ConnectionScript;
 using test::LoopbackServer;
 using test::Reply;
@@ -93,6 +97,19 @@ std::vector<FailureCase> FailureCases() {
        ConnectionScript().Send(Ok("[GLOBAL]\r\nKEY=CVOQEL")).ThenReset(), false, 30135, 30135, 1},
       {"redirect loop", Reply(Redirect("http://loop.invalid/again/u.ini")), true, 30129, 30129,
        1 + kMaxRedirects},
+      {"announced length longer than the body",
+       Reply("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(50, 'x')), false, 30135,
+       30135, 1},
+      {"endless header lines",
+       ConnectionScript()
+           .Send("HTTP/1.0 200 OK\r\n")
+           .SendEndlessly("X-Filler: " + std::string(1000, 'f') + "\r\n"),
+       false, 30129, 30129, 1},
+      {"endless header line",
+       ConnectionScript()
+           .Send("HTTP/1.0 200 OK\r\nX-Filler: ")
+           .SendEndlessly(std::string(4096, 'f')),
+       false, 30129, 30129, 1},
   };
 }
 
@@ -389,6 +406,212 @@ TEST(DownloadWriteErrors, WriteFailingMidBodyIsReportedAndLeavesNothing) {
   }
   EXPECT_EQ(feedback.MessageIds(), (std::vector<int>{30148, 30176}));
   EXPECT_EQ(server.ConnectionCount(), 2);
+  EXPECT_TRUE(Entries(home.TempDir()).empty());
+}
+
+// A data file whose answer announces its length: the body is exactly that
+// long, whatever else the connection carries or however it ends.
+TEST(FileDownload, ContentLengthDecidesWhereTheBodyEnds) {
+  const std::string data = Binary(30000);
+  const std::string head = "HTTP/1.0 200 OK\r\ncontent-length: 30000\r\n\r\n";
+  struct Case {
+    const char* name;
+    ConnectionScript script;
+  } cases[] = {
+      {"bytes past the length", Reply(head + data + "not part of the body")},
+      {"length reached, server stays silent",
+       ConnectionScript().Send(head + data).ThenStaySilent()},
+      {"length reached in pieces", ConnectionScript().Send(head).Send(data, 7000)},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SandboxHome home;
+    LoopbackServer server({c.script});
+    std::vector<CUpdateObject> entries(1);
+    entries[0].Data = "a.dat";
+    entries[0].Size = 30000;
+    test::RecordingFeedback feedback;
+    std::string folder;
+    ASSERT_EQ(DownloadAllFiles(
+                  entries, [](std::size_t) { return true; }, Direct(server.Url("/u.ini")), 30000,
+                  feedback, folder),
+              1);
+    EXPECT_TRUE(feedback.Messages.empty());
+    EXPECT_EQ(ReadAll(entries[0].LocalFile), data);
+  }
+}
+
+// A redirect answer that never ends is dropped after a bounded read; the
+// request goes on to the target.
+TEST(FileDownload, EndlessRedirectBodyIsCutAndTheTargetFetched) {
+  test::SandboxHome home;
+  LoopbackServer server({ConnectionScript()
+                             .Send(Redirect("http://data.invalid/moved/a.dat"))
+                             .SendEndlessly(std::string(8192, 'r')),
+                         Reply(Ok("the item"))});
+  std::vector<CUpdateObject> entries(1);
+  entries[0].Data = "a.dat";
+  entries[0].Size = 8;
+  test::RecordingFeedback feedback;
+  std::string folder;
+  ASSERT_EQ(DownloadAllFiles(
+                entries, [](std::size_t) { return true; },
+                ThroughProxy(server, "http://data.invalid/u.ini"), 8, feedback, folder),
+            1);
+  EXPECT_TRUE(feedback.Messages.empty());
+  EXPECT_EQ(ReadAll(entries[0].LocalFile), "the item");
+  ASSERT_EQ(server.ConnectionCount(), 2);
+  EXPECT_TRUE(server.Requests().at(1).starts_with("GET http://data.invalid/moved/a.dat "));
+}
+
+// Bodies without length that never end are cut off at their limit; the
+// process's file-size limit at that same size would turn one byte more on
+// disk into a write error (30176), so 30135 shows nothing past the limit
+// was ever written.
+TEST(BoundedBodies, EndlessBodiesStopAtTheirLimit) {
+  test::SandboxHome home;
+  std::string lines;
+  while (lines.size() < 64 * 1024) lines += "COMET=C/2031 Q1 (Devidu)\r\n";
+  LoopbackServer catalogueServer({ConnectionScript().Send(Ok("")).SendEndlessly(lines)});
+  LoopbackServer dataServer({ConnectionScript().Send(Ok("")).SendEndlessly(Binary(65536))});
+  test::RecordingFeedback feedback;
+  {
+    test::FileSizeLimit limit(kMaxCatalogueBody);
+    ConnectionSettings settings = Direct(catalogueServer.Url("/u.ini"));
+    std::string path;
+    EXPECT_EQ(GetNetworkControlFile(settings, feedback, {}, path), 0);
+  }
+  EXPECT_TRUE(Entries(home.TempDir()).empty());
+  {
+    // A small entry: the floor of the limit applies.
+    test::FileSizeLimit limit(kMinDataBodyLimit);
+    std::vector<CUpdateObject> entries(1);
+    entries[0].Data = "a.dat";
+    entries[0].Size = 1000;
+    std::string folder;
+    EXPECT_EQ(DownloadAllFiles(
+                  entries, [](std::size_t) { return true; }, Direct(dataServer.Url("/u.ini")), 1000,
+                  feedback, folder),
+              0);
+  }
+  EXPECT_EQ(feedback.MessageIds(), (std::vector<int>{30135, 30135}));
+  EXPECT_TRUE(Entries(home.TempDir()).empty());
+}
+
+// Shortens the transfer window for one test, after checking the default.
+class ShortTransferWindow {
+ public:
+  ShortTransferWindow(std::chrono::milliseconds window) : m_saved(platform::GetSocketTimeouts()) {
+    EXPECT_EQ(m_saved.Idle, 60s);
+    EXPECT_EQ(m_saved.MinBytes, 1024u);
+    platform::SetSocketTimeouts({m_saved.Connect, window, m_saved.MinBytes});
+  }
+  ~ShortTransferWindow() { platform::SetSocketTimeouts(m_saved); }
+
+ private:
+  platform::SocketTimeouts m_saved;
+};
+
+// A server that trickles fewer bytes per window than the minimum fails the
+// transfer as a silent one does; one that keeps the pace, however long it
+// takes overall, does not.
+TEST(BoundedBodies, TransfersBelowTheMinimumRateFail) {
+  ShortTransferWindow shortWindow(600ms);
+  struct Case {
+    const char* name;
+    ConnectionScript script;
+    int result;
+    std::vector<int> messages;
+  } cases[] = {
+      {"a byte every 50 ms", ConnectionScript().Send(Ok("")).SendEndlessly("x", 50ms), 0, {30135}},
+      {"a head byte every 50 ms", ConnectionScript().SendEndlessly("H", 50ms), 0, {30129}},
+      {"2 KiB every 200 ms for 2 s",
+       ConnectionScript().Send(Ok("")).Send(std::string(20 * 1024, 'k'), 2048, 200ms),
+       1,
+       {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SandboxHome home;
+    LoopbackServer server({c.script});
+    std::vector<CUpdateObject> entries(1);
+    entries[0].Data = "a.dat";
+    entries[0].Size = 20 * 1024;
+    test::RecordingFeedback feedback;
+    std::string folder;
+    EXPECT_EQ(DownloadAllFiles(
+                  entries, [](std::size_t) { return true; }, Direct(server.Url("/u.ini")),
+                  20 * 1024, feedback, folder),
+              c.result);
+    EXPECT_EQ(feedback.MessageIds(), c.messages);
+    if (c.result == 0) {
+      EXPECT_TRUE(Entries(home.TempDir()).empty());
+    }
+  }
+}
+
+// On a slow link a block ends when the pump is due rather than when it is
+// full: the window is pumped and the bar moves as the bytes come, with the
+// same whole percents as a fast link shows block by block.
+TEST(FileDownload, SlowLinkPumpsAndMovesTheBarAsBytesArrive) {
+  test::SandboxHome home;
+  const std::string data = Binary(10 * 8192);
+  ASSERT_LT(data.size(), kDataBlockSize);  // a fast link would take it in one block
+  LoopbackServer server({ConnectionScript().Send(Ok("")).Pause(250ms).Send(data, 8192, 250ms)});
+  std::vector<CUpdateObject> entries(1);
+  entries[0].Data = "a.dat";
+  entries[0].Size = static_cast<std::uint32_t>(data.size());
+  test::RecordingFeedback feedback;
+  std::string folder;
+  ASSERT_EQ(DownloadAllFiles(
+                entries, [](std::size_t) { return true; }, Direct(server.Url("/u.ini")),
+                entries[0].Size, feedback, folder),
+            1);
+  EXPECT_EQ(feedback.Progress, (std::vector<int>{0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
+  EXPECT_EQ(feedback.Pumps, 10);
+  EXPECT_EQ(ReadAll(entries[0].LocalFile), data);
+}
+
+// Feedback whose first pump brings an interruption, as a signal arriving in
+// the middle of a body would.
+class InterruptingFeedback : public test::RecordingFeedback {
+ public:
+  void Pump() override {
+    RecordingFeedback::Pump();
+    platform::RequestInterruption(SIGINT);
+  }
+};
+
+// An interruption ends either body at the next block or line, cleans up as
+// a receive error does, and shows no message.
+TEST(Interruption, EndsDownloadsQuietlyAndCleansUp) {
+  test::SandboxHome home;
+  LoopbackServer catalogueServer({Reply(Ok("[GLOBAL]\r\nKEY=x\r\nCOMMENT=y\r\n"))});
+  // Several blocks: the first one's pump interrupts the item.
+  const std::size_t size = 3 * kDataBlockSize;
+  LoopbackServer dataServer({Reply(Ok(Binary(size)))});
+  InterruptingFeedback feedback;
+  ConnectionSettings settings = Direct(catalogueServer.Url("/u.ini"));
+  std::string path;
+  const int catalogue = GetNetworkControlFile(settings, feedback, {}, path);
+  const bool interruptedAfterALine = platform::InterruptionRequested();
+  platform::ResetInterruption();
+
+  std::vector<CUpdateObject> entries(2);
+  entries[0].Data = "a.dat";
+  entries[0].Size = 5000;
+  entries[1].Data = "b.dat";
+  entries[1].Size = 5000;
+  std::string folder;
+  const int data = DownloadAllFiles(
+      entries, [](std::size_t) { return true; }, Direct(dataServer.Url("/u.ini")), 10000, feedback,
+      folder);
+  platform::ResetInterruption();
+  EXPECT_TRUE(interruptedAfterALine);
+  EXPECT_EQ(catalogue, 0);
+  EXPECT_EQ(data, 0);
+  EXPECT_TRUE(feedback.Messages.empty());
+  EXPECT_EQ(dataServer.ConnectionCount(), 1);  // the second item was never asked for
   EXPECT_TRUE(Entries(home.TempDir()).empty());
 }
 

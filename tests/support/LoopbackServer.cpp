@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace devidu::test {
@@ -24,12 +27,21 @@ ConnectionScript& ConnectionScript::Send(std::string bytes, std::size_t pieceSiz
   m_chunks.push_back({std::move(bytes), pieceSize, pause});
   return *this;
 }
+ConnectionScript& ConnectionScript::SendEndlessly(std::string bytes,
+                                                  std::chrono::milliseconds pause) {
+  m_chunks.push_back({std::move(bytes), 0, pause, true});
+  return *this;
+}
 ConnectionScript& ConnectionScript::Pause(std::chrono::milliseconds pause) {
   m_chunks.push_back({std::string(), 0, pause});
   return *this;
 }
 ConnectionScript& ConnectionScript::ThenClose() {
   m_ending = Ending::Close;
+  return *this;
+}
+ConnectionScript& ConnectionScript::ThenCloseWithoutNotify() {
+  m_ending = Ending::CloseWithoutNotify;
   return *this;
 }
 ConnectionScript& ConnectionScript::ThenReset() {
@@ -47,9 +59,19 @@ ConnectionScript& ConnectionScript::WithoutRequest() {
 
 ConnectionScript Reply(std::string bytes) { return ConnectionScript().Send(std::move(bytes)); }
 
-LoopbackServer::LoopbackServer(std::vector<ConnectionScript> scripts)
+LoopbackServer::LoopbackServer(std::vector<ConnectionScript> scripts,
+                               std::optional<ServerIdentity> tls)
     : m_scripts(std::move(scripts)) {
   if (m_scripts.empty()) m_scripts.emplace_back();
+  if (tls) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (ctx == nullptr || SSL_CTX_use_certificate_chain_file(ctx, tls->CertFile.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx, tls->KeyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+      SSL_CTX_free(ctx);
+      throw std::runtime_error("loopback server: cannot load " + tls->CertFile);
+    }
+    m_tlsContext = ctx;
+  }
   if (::pipe2(m_stopPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
@@ -73,10 +95,12 @@ LoopbackServer::~LoopbackServer() {
   ::close(m_listenFd);
   ::close(m_stopPipe[0]);
   ::close(m_stopPipe[1]);
+  SSL_CTX_free(static_cast<SSL_CTX*>(m_tlsContext));
 }
 
 std::string LoopbackServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(m_port) + path;
+  return std::string(m_tlsContext != nullptr ? "https" : "http") +
+         "://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
 std::vector<std::string> LoopbackServer::Requests() const {
@@ -95,11 +119,17 @@ bool LoopbackServer::Wait(std::chrono::milliseconds pause) const {
 }
 
 void LoopbackServer::Run() {
+  // A client that hangs up while the server writes must not end the tests:
+  // OpenSSL writes with write(), which raises SIGPIPE in this thread.
+  sigset_t pipeSet;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSet, nullptr);
   for (std::size_t index = 0;; ++index) {
     pollfd fds[2] = {{m_stopPipe[0], POLLIN, 0}, {m_listenFd, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) continue;
     if (fds[0].revents != 0) return;
-    const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) continue;
     {
       std::lock_guard lock(m_mutex);
@@ -113,20 +143,93 @@ void LoopbackServer::Run() {
 }
 
 void LoopbackServer::Play(int fd, const ConnectionScript& script, std::size_t index) {
-  // Reads what the client sends; false when the server stops or waited out.
-  const auto readSome = [&](int timeoutMs) {
-    pollfd fds[2] = {{m_stopPipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
-    if (::poll(fds, 2, timeoutMs) <= 0 || fds[0].revents != 0) return -1;
-    char buf[4096];
-    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n > 0) {
-      std::lock_guard lock(m_mutex);
-      m_requests[index].append(buf, static_cast<std::size_t>(n));
+  SSL* ssl = nullptr;
+  // Waits until `fd` is ready for `events`; false when the server stops or
+  // `timeoutMs` passed.
+  const auto waitFor = [&](short events, int timeoutMs) {
+    pollfd fds[2] = {{m_stopPipe[0], POLLIN, 0}, {fd, events, 0}};
+    return ::poll(fds, 2, timeoutMs) > 0 && fds[0].revents == 0;
+  };
+  // Waits as OpenSSL asks after a call returned `rc`; false: give up.
+  const auto waitTls = [&](int rc, int timeoutMs) {
+    switch (SSL_get_error(ssl, rc)) {
+      case SSL_ERROR_WANT_READ:
+        return waitFor(POLLIN, timeoutMs);
+      case SSL_ERROR_WANT_WRITE:
+        return waitFor(POLLOUT, timeoutMs);
+      default:
+        return false;
     }
-    return static_cast<int>(n);
+  };
+  // Reads what the client sends; -1 when the server stops, waited out or
+  // the connection failed, 0 at its end.
+  const auto readSome = [&](int timeoutMs) {
+    char buf[4096];
+    for (;;) {
+      if (ssl != nullptr && SSL_pending(ssl) == 0 && !waitFor(POLLIN, timeoutMs)) return -1;
+      if (ssl == nullptr && !waitFor(POLLIN, timeoutMs)) return -1;
+      ssize_t n = 0;
+      if (ssl != nullptr) {
+        std::size_t got = 0;
+        const int rc = SSL_read_ex(ssl, buf, sizeof buf, &got);
+        if (rc != 1) {
+          const int error = SSL_get_error(ssl, rc);
+          if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) continue;
+          return error == SSL_ERROR_ZERO_RETURN ? 0 : -1;
+        }
+        n = static_cast<ssize_t>(got);
+      } else {
+        n = ::recv(fd, buf, sizeof buf, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      }
+      if (n > 0) {
+        std::lock_guard lock(m_mutex);
+        m_requests[index].append(buf, static_cast<std::size_t>(n));
+      }
+      return static_cast<int>(n);
+    }
+  };
+  // Sends all bytes; false when the client went away or the server stops.
+  const auto sendAll = [&](const char* data, std::size_t size) {
+    std::size_t sent = 0;
+    while (sent < size) {
+      if (ssl != nullptr) {
+        std::size_t written = 0;
+        const int rc = SSL_write_ex(ssl, data + sent, size - sent, &written);
+        if (rc == 1) {
+          sent += written;
+        } else if (!waitTls(rc, -1)) {
+          return false;
+        }
+        continue;
+      }
+      const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+      if (n > 0) {
+        sent += static_cast<std::size_t>(n);
+      } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        if (!waitFor(POLLOUT, -1)) return false;
+      } else {
+        return false;
+      }
+    }
+    return true;
   };
 
-  if (script.ReadsRequest()) {
+  bool stopping = false;
+  if (m_tlsContext != nullptr) {
+    ssl = SSL_new(static_cast<SSL_CTX*>(m_tlsContext));
+    SSL_set_fd(ssl, fd);
+    for (;;) {
+      const int rc = SSL_accept(ssl);
+      if (rc == 1) break;
+      if (!waitTls(rc, static_cast<int>(kDrainLimit.count()))) {
+        stopping = true;
+        break;
+      }
+    }
+  }
+
+  if (!stopping && script.ReadsRequest()) {
     for (;;) {
       {
         std::lock_guard lock(m_mutex);
@@ -136,15 +239,14 @@ void LoopbackServer::Play(int fd, const ConnectionScript& script, std::size_t in
     }
   }
 
-  bool stopping = false;
   for (const auto& chunk : script.Chunks()) {
+    if (stopping) break;
     std::size_t sent = 0;
     do {
       const std::size_t piece = chunk.PieceSize == 0
                                     ? chunk.Bytes.size() - sent
                                     : std::min(chunk.PieceSize, chunk.Bytes.size() - sent);
-      if (piece > 0 && ::send(fd, chunk.Bytes.data() + sent, piece, MSG_NOSIGNAL) !=
-                           static_cast<ssize_t>(piece)) {
+      if (piece > 0 && !sendAll(chunk.Bytes.data() + sent, piece)) {
         stopping = true;
         break;
       }
@@ -153,8 +255,8 @@ void LoopbackServer::Play(int fd, const ConnectionScript& script, std::size_t in
         stopping = true;
         break;
       }
+      if (chunk.Endless && sent == chunk.Bytes.size()) sent = 0;
     } while (sent < chunk.Bytes.size());
-    if (stopping) break;
   }
 
   switch (script.GetEnding()) {
@@ -169,13 +271,21 @@ void LoopbackServer::Play(int fd, const ConnectionScript& script, std::size_t in
       }
       break;
     case ConnectionScript::Ending::Close:
+    case ConnectionScript::Ending::CloseWithoutNotify:
+      if (ssl != nullptr && !stopping && script.GetEnding() == ConnectionScript::Ending::Close) {
+        SSL_shutdown(ssl);  // close_notify; the client's answer is not awaited
+      }
       // Half-close, then take what the client still sends, so that unread
       // bytes in our receive queue never turn the close into a reset.
       ::shutdown(fd, SHUT_WR);
-      while (!stopping && readSome(static_cast<int>(kDrainLimit.count())) > 0) {
+      while (!stopping && waitFor(POLLIN, static_cast<int>(kDrainLimit.count()))) {
+        char buf[4096];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
       }
       break;
   }
+  SSL_free(ssl);
   ::close(fd);
 }
 
