@@ -1,6 +1,7 @@
 #include "dialog/CQeleluSettingDlg.h"
 
 #include "host/CCvoTheme.h"
+#include "host/HelpPage.h"
 #include "res/ModuleResources.h"
 #include "ui/Resources.h"
 
@@ -76,5 +77,7 @@ void CQeleluSettingDlg::OnOK() {
   UseLastUpdate = IsItemChecked(30036) ? 1 : 0;
   EndDialog(ui::kIdOk);
 }
+
+std::string CQeleluSettingDlg::HelpTopic() const { return HelpPage::kSettingsTopic; }
 
 }  // namespace devidu

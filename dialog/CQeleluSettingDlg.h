@@ -36,21 +36,23 @@ class CQeleluSettingDlg : public CCvoDialog {
  protected:
   bool OnInitDialog() override;
   void OnOK() override;
+  // Help opens the help page at its section on these settings.
+  std::string HelpTopic() const override;
   void OnBnClickedCheckUseProxy();
   // Enables the address and port controls exactly while 31000 is ticked.
   void EnableProxyControls();
 
-  CCvoGroupBox DescriptionBox;  // 30001
-  CCvoGroupBox NetworkBox;      // 30040
-  CCvoGroupBox SatelliteBox;    // 30041
-  CCvoEdit AddressEdit;         // 31002
-  CCvoEdit PortEdit;            // 31004
+  CCvoGroupBox DescriptionBox;       // 30001
+  CCvoGroupBox NetworkBox;           // 30040
+  CCvoGroupBox SatelliteBox;         // 30041
+  CCvoEdit AddressEdit;              // 31002
+  CCvoEdit PortEdit;                 // 31004
   CCvoRichEditCtrl DescriptionPane;  // 31007
-  CCvoCheckBox ProxyCheck;      // 31000
-  CCvoStatic AddressLabel;      // 31001
-  CCvoStatic PortLabel;         // 31003
-  CCvoRadioButton DailyRadio;   // 30036
-  CCvoRadioButton WeeklyRadio;  // 30037
+  CCvoCheckBox ProxyCheck;           // 31000
+  CCvoStatic AddressLabel;           // 31001
+  CCvoStatic PortLabel;              // 31003
+  CCvoRadioButton DailyRadio;        // 30036
+  CCvoRadioButton WeeklyRadio;       // 30037
 };
 
 }  // namespace devidu

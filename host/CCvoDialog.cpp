@@ -1,5 +1,7 @@
 #include "host/CCvoDialog.h"
 
+#include "host/HelpPage.h"
+
 namespace devidu {
 namespace {
 
@@ -27,5 +29,7 @@ long CCvoDialog::GetDialogBaseUnits() const {
 void CCvoDialog::AttachControls() {
   if (ui::DialogWindow* window = Window()) window->SetDarkLook(theme_ == 0);
 }
+
+void CCvoDialog::OnHelp() { HelpPage::Open(HelpTopic()); }
 
 }  // namespace devidu

@@ -34,6 +34,10 @@ class CCvoDialog : public ui::Dialog {
  protected:
   // Attaches the base's own controls; derived dialogs call it first.
   virtual void AttachControls();
+  // Help (57670) opens the host's help page (HelpPage) at HelpTopic().
+  void OnHelp() override;
+  // The page's section for this dialog; empty for the top of the page.
+  virtual std::string HelpTopic() const { return {}; }
 
  private:
   CCorCvo* engine_ = nullptr;

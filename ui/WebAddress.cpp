@@ -8,8 +8,8 @@
 namespace devidu::ui {
 namespace {
 
-constexpr std::array<std::u16string_view, 6> kLinkStarts = {
-    u"http://", u"https://", u"ftp://", u"mailto:", u"file:", u"www."};
+constexpr std::array<std::u16string_view, 6> kLinkStarts = {u"http://", u"https://", u"ftp://",
+                                                            u"mailto:", u"file:",    u"www."};
 constexpr std::array<std::string_view, 3> kOpenableSchemes = {"http://", "https://", "mailto:"};
 
 char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
@@ -27,8 +27,8 @@ bool EndsAddress(char16_t c) {
 }
 
 bool IsTrailingPunctuation(char16_t c) {
-  return c == u'.' || c == u',' || c == u';' || c == u':' || c == u'!' || c == u'?' ||
-         c == u'\'' || c == u')' || c == u']';
+  return c == u'.' || c == u',' || c == u';' || c == u':' || c == u'!' || c == u'?' || c == u'\'' ||
+         c == u')' || c == u']';
 }
 
 // A link starts at a word boundary only, so "xhttp://" is not one.
@@ -76,6 +76,30 @@ bool IsOpenableWebAddress(std::string_view address) {
     }
   }
   return false;
+}
+
+std::string FileUrl(const std::string& absolutePath, const std::string& fragment) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : absolutePath) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 0xF];
+    }
+  }
+  if (!fragment.empty()) url += "#" + fragment;
+  return url;
+}
+
+bool OpenLocalPage(const std::string& absolutePath, const std::string& fragment) {
+  if (absolutePath.empty() || absolutePath.front() != '/') return false;
+  CurrentBackend().OpenUrl(FileUrl(absolutePath, fragment));
+  return true;
 }
 
 bool OpenWebAddress(const std::string& address) {

@@ -25,4 +25,13 @@ bool IsOpenableWebAddress(std::string_view address);
 // otherwise. Nothing is opened for other schemes.
 bool OpenWebAddress(const std::string& address);
 
+// The file URL of an absolute path ("file:///a%20b/c.html"), with
+// "#fragment" appended when `fragment` is not empty.
+std::string FileUrl(const std::string& absolutePath, const std::string& fragment = "");
+
+// Opens a page of the program's own (its help) with the current back end,
+// by the same road as web addresses; false when `absolutePath` is not
+// absolute. Only the program names such pages, never a document.
+bool OpenLocalPage(const std::string& absolutePath, const std::string& fragment = "");
+
 }  // namespace devidu::ui

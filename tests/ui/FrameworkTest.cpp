@@ -77,6 +77,30 @@ TEST(WebAddressTest, OpensOnlyWebAndMailAddresses) {
   SetBackend(nullptr);
 }
 
+TEST(WebAddressTest, LocalPagesOpenAsFileUrls) {
+  struct Case {
+    const char* path;
+    const char* fragment;
+    const char* url;  // null: refused
+  } cases[] = {
+      {"/usr/share/doc/devidu/help/index.html", "", "file:///usr/share/doc/devidu/help/index.html"},
+      {"/home/a b/ヘルプ#1.html", "settings",
+       "file:///home/a%20b/%E3%83%98%E3%83%AB%E3%83%97%231.html#settings"},
+      {"relative/index.html", "", nullptr},
+      {"", "", nullptr},
+  };
+  HeadlessBackend backend;
+  SetBackend(&backend);
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(OpenLocalPage(c.path, c.fragment), c.url != nullptr);
+    if (c.url) expected.push_back(c.url);
+  }
+  EXPECT_EQ(backend.OpenedUrls(), expected);
+  SetBackend(nullptr);
+}
+
 // A dialog of the network settings template with a recorded command.
 class SettingsLikeDialog : public Dialog {
  public:

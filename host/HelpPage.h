@@ -1,0 +1,25 @@
+// The help the host shows for the data update window and its settings
+// dialog: a Japanese HTML page of ours, read offline in the desktop's
+// browser. An installed program finds it at
+// <prefix>/share/doc/devidu/help/index.html, beside <prefix>/bin where the
+// executable lies; a program run from its build tree uses the page in the
+// source tree.
+#pragma once
+
+#include <string>
+
+namespace devidu {
+
+class HelpPage {
+ public:
+  // Section of the page for the settings dialog.
+  static constexpr const char* kSettingsTopic = "settings";
+
+  // The page's absolute path; empty when neither copy exists.
+  static std::string Path();
+  // Opens the page, at `topic` when not empty, through the back end's
+  // road for addresses; false when there is no page.
+  static bool Open(const std::string& topic = "");
+};
+
+}  // namespace devidu
