@@ -13,12 +13,13 @@ with_tests=0
 
 # Building and running.
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libssl-dev libcli11-dev nlohmann-json3-dev
-          ca-certificates fonts-ipafont-gothic)
+          ca-certificates fonts-ipafont-gothic qt6-translations-l10n)
 # Tests only: test frameworks, the loopback servers (nginx, tinyproxy), the
-# validators and packaging tools of the install tests, clang for fuzzing.
+# validators and packaging tools of the install tests, clang for fuzzing,
+# the other Japanese fonts the window's layout is tested with.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev nginx-light tinyproxy openssl curl time
                desktop-file-utils appstream man-db groff-base dpkg-dev binutils bash-completion
-               clang libclang-rt-14-dev)
+               clang libclang-rt-14-dev fonts-noto-cjk fonts-vlgothic)
 ((with_tests)) && packages+=("${test_packages[@]}")
 
 missing=()

@@ -14,6 +14,10 @@ namespace {
 constexpr int kIndicatorSpacing = 3;
 constexpr QRgb kDarkRim = 0x9A9DA3;
 constexpr QRgb kDarkRimDisabled = 0x5C5F66;
+// The styles' own outline of a mark is a faint shade of the window in the
+// light look too; an unticked box must still read as a box.
+constexpr QRgb kLightRim = 0x5F6368;
+constexpr QRgb kLightRimDisabled = 0xB4B7BC;
 
 }  // namespace
 
@@ -39,10 +43,12 @@ void DialogStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
   QProxyStyle::drawPrimitive(element, option, painter, widget);
   const bool radio = element == PE_IndicatorRadioButton;
   if (!radio && element != PE_IndicatorCheckBox && element != PE_IndicatorItemViewItemCheck) return;
-  if (!IsDark(option->palette)) return;
+  const bool enabled = (option->state & State_Enabled) != 0;
+  const QRgb colour = IsDark(option->palette) ? (enabled ? kDarkRim : kDarkRimDisabled)
+                                              : (enabled ? kLightRim : kLightRimDisabled);
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, radio);
-  painter->setPen(QColor((option->state & State_Enabled) ? kDarkRim : kDarkRimDisabled));
+  painter->setPen(QColor(colour));
   painter->setBrush(Qt::NoBrush);
   const QRectF rim = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
   if (radio) {

@@ -1,7 +1,8 @@
 // The application's style with two changes for the dialogs' radio buttons,
 // check boxes and check-lists: the platform's narrower gap between a mark
-// and its text, and in a dark palette a light rim round the marks, which
-// the styles draw in a shade of the window that vanishes on a dark ground.
+// and its text, and a clear rim round the marks (light on a dark ground,
+// dark on a light one), which the styles draw in a shade of the window
+// that all but vanishes.
 #pragma once
 
 #include <QProxyStyle>

@@ -10,6 +10,7 @@
 #include "platform/BlockingWait.h"
 #include "ui/qt/FontMapper.h"
 #include "ui/qt/QtDialogWindow.h"
+#include "ui/qt/QtTranslations.h"
 #include "ui/qt/WindowIcon.h"
 
 namespace devidu::ui::qt {
@@ -43,6 +44,7 @@ QStringList NameFilters(const std::string& filter) {
 
 QtBackend::QtBackend(int& argc, char** argv) {
   if (!QApplication::instance()) ownApplication_ = std::make_unique<QApplication>(argc, argv);
+  InstallQtTranslations(QLocale::system());
   platform::SetBlockingWaitHook(
       [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }

@@ -4,7 +4,8 @@
 //   devidu::ui::qt::QtBackend backend(argc, argv);
 //   devidu::ui::SetBackend(&backend);
 //
-// It creates the QApplication when none exists yet, and while it lives the
+// It creates the QApplication when none exists yet, loads Qt's own
+// Japanese texts in a Japanese locale (QtTranslations), and while it lives the
 // socket layer's blocking waits let windows repaint (paint and timer
 // events only, never user input).
 #pragma once
