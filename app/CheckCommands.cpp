@@ -12,6 +12,7 @@
 #include "checks/CQelStartCheck.h"
 #include "host/CCommonNetwork.h"
 #include "host/StandInEngine.h"
+#include "platform/Interruption.h"
 #include "res/ModuleResources.h"
 #include "ui/Backend.h"
 #include "ui/HeadlessBackend.h"
@@ -141,7 +142,9 @@ int RunUpdaterCheck(const std::vector<std::string>& args) {
   ui::SetBackend(nullptr);
   if (!uri.empty()) std::printf("%s\n", uri.c_str());
   if (result != 1) {
-    std::fprintf(stderr, "devidu: the updater check failed\n");
+    // An interruption is reported once, by main.
+    if (!platform::InterruptionRequested())
+      std::fprintf(stderr, "devidu: the updater check failed\n");
   } else if (uri.empty()) {
     std::fprintf(stderr, "devidu: the server named no updater address\n");
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Interruption.h"
 #include "ui/Backend.h"
 #ifdef DEVIDU_WITH_QT
 #include "ui/qt/QtBackend.h"
@@ -22,6 +23,10 @@ bool HasDisplay() {
 }  // namespace
 
 int RunWithWindows(const std::function<int()>& body) {
+  // A window's event loop does not poll for signals: there, a signal ends
+  // the program as it does any other, and nothing opens after one arrived.
+  if (platform::InterruptionRequested()) return 2;
+  platform::RemoveInterruptionHandlers();
 #ifdef DEVIDU_WITH_QT
   if (!HasDisplay()) {
     std::fprintf(stderr,

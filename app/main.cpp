@@ -1,11 +1,13 @@
 // devidu: the data-update module's entry points as subcommands.
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
 
 #include "app/CheckCommands.h"
 #include "app/Commands.h"
+#include "platform/Interruption.h"
 #include "res/ModuleResources.h"
 
 namespace devidu::app {
@@ -31,10 +33,22 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
+// An interrupted command has cleaned up on its way out; this is the one
+// line that says so, and the status a shell expects of such a signal.
+int ReportInterruption() {
+  const int signal = devidu::platform::InterruptionSignal();
+  const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+  std::fprintf(stderr, "devidu: interrupted by %s; the run was stopped and cleaned up\n", name);
+  return devidu::platform::InterruptionExitStatus();
+}
+
 }  // namespace devidu::app
 
 int main(int argc, char** argv) {
   using namespace devidu::app;
+  // Long work polls for these signals and stops cleanly at a block or step
+  // boundary instead of dying in the middle of it.
+  devidu::platform::InstallInterruptionHandlers();
   std::setlocale(LC_ALL, "");
   devidu::res::InstallResources();
   if (argc < 2) return Usage();
@@ -50,5 +64,7 @@ int main(int argc, char** argv) {
   };
   auto it = commands.find(argv[1]);
   if (it == commands.end()) return Usage(std::string("unknown command: ") + argv[1]);
-  return it->second(Args(argv + 2, argv + argc));
+  const int code = it->second(Args(argv + 2, argv + argc));
+  if (devidu::platform::InterruptionRequested()) return ReportInterruption();
+  return code;
 }

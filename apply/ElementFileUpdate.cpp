@@ -7,6 +7,7 @@
 #include "host/CRegistry.h"
 #include "host/ElementFileLines.h"
 #include "platform/Files.h"
+#include "platform/Interruption.h"
 #include "platform/MulDiv.h"
 #include "platform/Text.h"
 
@@ -67,7 +68,15 @@ int ElementFileUpdate::UpdateCmtElementFile(const std::string& localFile,
   int count = platform::Wtoi(Ask("? solar.comet.count"));
   long status = 0;
   bool writeError = false;
+  bool interrupted = false;
   for (int i = 0; i < n && status >= 0; ++i) {
+    // An interrupted run stops between records; the engine has been told
+    // of every record before, and the date stays unrecorded, so the next
+    // scan offers the comets again.
+    if (platform::InterruptionRequested()) {
+      interrupted = true;
+      break;
+    }
     feedback_.SetProgress(platform::MulDiv(i, 100, n) + 1);
     long r = importer.UpdateElement(localFile, i, &status, parent_);
     if (r < -1) {
@@ -86,6 +95,7 @@ int ElementFileUpdate::UpdateCmtElementFile(const std::string& localFile,
     feedback_.ShowMessage(30157, ui::Icon::Exclamation, ui::Buttons::Ok, {importer.GetErrorMessage()});
     return 0;
   }
+  if (interrupted) return 0;
   WriteInstalledDate(names::kComet, "", installedDate);
   return 1;
 }

@@ -31,8 +31,9 @@ class ElementFileUpdate {
                         const std::string& installedDate);
   // 1 to go on, 0 to leave the element data alone (after telling the user).
   int CheckForCustomizedFile(int comet);
-  // 1 done; 0 after a reported failure. The comet date ("General",
-  // "CvocmtUpdate", root 0) is recorded only when the import went through.
+  // 1 done; 0 after a reported failure or an interruption. The comet date
+  // ("General", "CvocmtUpdate", root 0) is recorded only when the import
+  // went through.
   int UpdateCmtElementFile(const std::string& localFile, const std::string& installedDate);
   // Always 1.
   int UpdateMplElementFile();

@@ -10,6 +10,7 @@
 #include "catalogue/SettingNames.h"
 #include "catalogue/TargetFileName.h"
 #include "platform/Files.h"
+#include "platform/Interruption.h"
 #include "platform/Sha256.h"
 #include "platform/Text.h"
 
@@ -87,11 +88,18 @@ int UpdateRun::DoUpdate() {
     }
   }
 
+  // An interrupted run stops at the next step: what is installed stays
+  // installed with its date, nothing more is, and the engine is not
+  // touched, since the program ends.
+  const auto interrupted = [] { return platform::InterruptionRequested(); };
+  if (interrupted()) return 0;
   feedback.SetProgress(100);
   feedback.SetStatus(30178);
   VerifyChecksums();
   InstallPass();
+  if (interrupted()) return 0;
   ElementPass();
+  if (interrupted()) return 0;
   ReloadSatellites();
   ReloadDataFiles();
   UpdateSpacecraftList();
@@ -117,7 +125,9 @@ void UpdateRun::VerifyChecksums() {
 
 void UpdateRun::InstallPass() {
   auto& entries = *state_.UpdateObjects;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  // Each install is atomic; an interruption lets the one under way finish
+  // and starts no other.
+  for (std::size_t i = 0; i < entries.size() && !platform::InterruptionRequested(); ++i) {
     if (!Installable(i)) continue;
     const CUpdateObject& e = entries[i];
     if (EqualsNoCase(e.Section, names::kComet)) continue;  // comets are imported, never copied
@@ -139,7 +149,7 @@ void UpdateRun::InstallPass() {
 void UpdateRun::ElementPass() {
   auto& entries = *state_.UpdateObjects;
   ElementFileUpdate elements(state_.Engine, state_.SecondEngine, host_.Feedback());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  for (std::size_t i = 0; i < entries.size() && !platform::InterruptionRequested(); ++i) {
     if (!Installable(i)) continue;
     const CUpdateObject& e = entries[i];
     const char* kind = EqualsNoCase(e.Section, names::kComet)         ? names::kComet

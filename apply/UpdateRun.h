@@ -15,6 +15,9 @@
 //     did not know before end hidden);
 //  7. makes the engine re-read its other data files, reloads novae when
 //     they were chosen, rebuilds the spacecraft list and redraws the sky.
+// An interrupted run (platform/Interruption.h) stops at the next step or
+// install: the files installed so far stay, with their dates; nothing more
+// is installed and DoUpdate returns 0.
 #pragma once
 
 #include <cstddef>
@@ -63,8 +66,8 @@ class UpdateRun {
   // 1 to go on; 0 when the user cancelled the question about hand-edited
   // minor-planet data (30188).
   int ConfirmFileOverwrite();
-  // 1 when the run went through to its end; 0 when refused or the
-  // download failed.
+  // 1 when the run went through to its end; 0 when refused, the download
+  // failed, or the run was interrupted.
   int DoUpdate();
   // Deletes each checked entry's LocalFile, then the (then empty) folder.
   void DeleteTemporaryFiles();

@@ -14,13 +14,17 @@
 #include "host/CCvoFileDialog.h"
 #include "host/CCvoTheme.h"
 #include "host/CRegistry.h"
+#include "host/DataFolders.h"
 #include "net/CatalogueDownload.h"
 #include "net/FileDownload.h"
 #include "net/NetworkSettings.h"
 #include "net/UrlAnalysis.h"
+#include "platform/FileTunables.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/NamedMutex.h"
+#include "platform/StaleTemporaries.h"
+#include "platform/UserFolders.h"
 #include "res/ModuleResources.h"
 #include "ui/MessagePump.h"
 #include "ui/Resources.h"
@@ -38,6 +42,8 @@ constexpr int kStatusNothingToUpdate = 30168;
 constexpr int kStatusRunUpdate = 30169;
 constexpr int kStatusComplete = 30180;
 constexpr int kStatusCannotUpdate = 30182;
+// The prefix of the downloads' temporary files and folders.
+constexpr const char* kTempPrefix = "ELU";
 constexpr int kProxyConnection = 30160;
 constexpr int kNormalConnection = 30161;
 constexpr int kFileFilter = 30106;
@@ -482,14 +488,23 @@ void CQelEluDlg::OnEluScanUpdate() {
   if (ScanState != 2) return;
 
   if (ConfirmFileOverwrite() == 0) return;
-  platform::NamedMutex mutex(kUpdateMutexName);
-  if (!mutex.TryLock()) {
+  // The lock lives where the data it guards lives. Only a lock that another
+  // run really holds refuses this one; a lock file that cannot be made
+  // guards nothing and stops nothing.
+  platform::NamedMutex mutex(kUpdateMutexName, VendorDataFolder());
+  const platform::NamedMutex::Result lock = mutex.Acquire();
+  if (lock == platform::NamedMutex::Result::HeldByAnother) {
     Feedback().ShowText(kAnotherRunText, ui::Icon::Information, ui::Buttons::Ok);
     EndOfUpdate();
     DisplayMessage(kStatusLine, kStatusCannotUpdate);
     SetFocusItem(kIdClose);
     return;
   }
+  // Downloads happen only under the lock, so while it is held no download
+  // folder is in use: what one holds was left by a run that was killed.
+  if (lock == platform::NamedMutex::Result::Acquired)
+    platform::RemoveStaleTemporaries(platform::TempFolder(), kTempPrefix,
+                                     platform::kStaleTempFileAge);
   const int result = DoUpdate();
   EndOfUpdate();
   mutex.Unlock();

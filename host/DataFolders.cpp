@@ -5,14 +5,19 @@
 
 namespace devidu {
 
-std::string EngineDataFolder() {
+std::string VendorDataFolder() {
   std::string base = platform::LocalAppDataFolder();
-  return base.empty() ? base : platform::JoinPath(base, "Kestrelle/CorCvo/7.0");
+  return base.empty() ? base : platform::JoinPath(base, "Kestrelle");
+}
+
+std::string EngineDataFolder() {
+  std::string vendor = VendorDataFolder();
+  return vendor.empty() ? vendor : platform::JoinPath(vendor, "CorCvo/7.0");
 }
 
 std::string AppDataFolder() {
-  std::string base = platform::LocalAppDataFolder();
-  return base.empty() ? base : platform::JoinPath(base, "Kestrelle/cvoqel12");
+  std::string vendor = VendorDataFolder();
+  return vendor.empty() ? vendor : platform::JoinPath(vendor, "cvoqel12");
 }
 
 }  // namespace devidu

@@ -6,6 +6,9 @@
 
 namespace devidu {
 
+// LocalAppDataFolder()/Kestrelle, the folder of both below; it also holds
+// the update lock. Empty when no home is known.
+std::string VendorDataFolder();
 // LocalAppDataFolder()/Kestrelle/CorCvo/7.0; empty when no home is known.
 std::string EngineDataFolder();
 // LocalAppDataFolder()/Kestrelle/cvoqel12; empty when no home is known.

@@ -24,6 +24,10 @@ void InstallInterruptionHandlers() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
+void RemoveInterruptionHandlers() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+}
+
 bool InterruptionRequested() noexcept { return receivedSignal.load() != 0; }
 
 int InterruptionSignal() noexcept { return receivedSignal.load(); }

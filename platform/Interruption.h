@@ -11,6 +11,11 @@ namespace devidu::platform {
 // blocking wait returns). Safe to call more than once.
 void InstallInterruptionHandlers();
 
+// Gives the three signals their default action again, for parts of the
+// program that do not poll (a window's event loop), which a signal should
+// still end. The flag keeps what it recorded.
+void RemoveInterruptionHandlers();
+
 // True once one of those signals has arrived (or RequestInterruption ran).
 bool InterruptionRequested() noexcept;
 

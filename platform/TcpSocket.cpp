@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/BlockingWait.h"
+#include "platform/Interruption.h"
 #include "platform/SocketTunables.h"
 
 namespace devidu::platform {
@@ -28,6 +29,9 @@ std::atomic<std::size_t> minBytes{kMinTransferBytes};
 // window back end keeps painting while the caller's thread is blocked here.
 WaitResult WaitFor(int fd, short events, Clock::time_point deadline) {
   for (;;) {
+    // An interrupted run stops waiting at once; the signal itself ends the
+    // poll below early (EINTR).
+    if (InterruptionRequested()) return WaitResult::Failed;
     const auto now = Clock::now();
     if (now >= deadline) return WaitResult::TimedOut;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);

@@ -1,6 +1,7 @@
 // A blocking TCP connection. Every wait (connect, send, receive) runs in
 // slices of kWaitSlice with RunBlockingWaitHook between them, and ends with
-// an error after the time-outs of SocketTunables.h.
+// an error after the time-outs of SocketTunables.h, or at once when the run
+// is interrupted (platform/Interruption.h).
 #pragma once
 
 #include <chrono>

@@ -45,11 +45,4 @@ std::string TempFolder() {
   return tmp.empty() ? "/tmp" : tmp;
 }
 
-std::string RuntimeFolder() {
-  std::string runtime = AbsoluteEnv("XDG_RUNTIME_DIR");
-  if (!runtime.empty() && DirectoryExists(runtime) && ::access(runtime.c_str(), W_OK) == 0)
-    return runtime;
-  return TempFolder();
-}
-
 }  // namespace devidu::platform

@@ -9,8 +9,6 @@ namespace devidu::platform {
 std::string LocalAppDataFolder();
 // $XDG_CONFIG_HOME, else $HOME/.config.
 std::string ConfigFolder();
-// $XDG_RUNTIME_DIR when it is a writable folder, else TempFolder().
-std::string RuntimeFolder();
 // $TMPDIR, else /tmp.
 std::string TempFolder();
 

@@ -1,5 +1,6 @@
 #include "ui/MessageBox.h"
 
+#include "platform/Interruption.h"
 #include "ui/Backend.h"
 #include "ui/Resources.h"
 
@@ -28,8 +29,24 @@ std::string FormatMessageText(const std::string& format, const std::vector<std::
   return out;
 }
 
+namespace {
+
+// An interrupted run tells the user once, where the program ends; the
+// failures the interruption causes on its way out are not news to anyone.
+// A question counts as declined, so nothing new starts.
+bool Suppressed(Buttons buttons, Answer& answer) {
+  if (!platform::InterruptionRequested()) return false;
+  answer = buttons == Buttons::Ok      ? Answer::Ok
+           : buttons == Buttons::YesNo ? Answer::No
+                                       : Answer::Cancel;
+  return true;
+}
+
+}  // namespace
+
 Answer MessageBoxForId(int stringId, Icon icon, Buttons buttons,
                        const std::vector<std::string>& args) {
+  if (Answer answer; Suppressed(buttons, answer)) return answer;
   MessageBoxRequest request;
   request.stringId = stringId;
   request.title = kMessageBoxTitle;
@@ -40,6 +57,7 @@ Answer MessageBoxForId(int stringId, Icon icon, Buttons buttons,
 }
 
 Answer MessageBoxForText(const std::string& text, Icon icon, Buttons buttons) {
+  if (Answer answer; Suppressed(buttons, answer)) return answer;
   MessageBoxRequest request;
   request.title = kMessageBoxTitle;
   request.text = text;

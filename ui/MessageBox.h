@@ -16,6 +16,8 @@ inline constexpr const char* kMessageBoxTitle = "Celvaro";
 std::string FormatMessageText(const std::string& format, const std::vector<std::string>& args);
 
 // Shows string `stringId` formatted with `args` and returns the answer.
+// Once the run is interrupted (platform/Interruption.h) nothing is shown:
+// OK boxes answer OK, questions are declined (Cancel, No).
 Answer MessageBoxForId(int stringId, Icon icon, Buttons buttons,
                        const std::vector<std::string>& args = {});
 // Shows a text that is not in the string table.

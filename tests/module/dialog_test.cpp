@@ -8,6 +8,7 @@
 #include "catalogue/Freshness.h"
 #include "host/CCommonNetwork.h"
 #include "host/CRegistry.h"
+#include "host/DataFolders.h"
 #include "host/StandInEngine.h"
 #include "platform/Files.h"
 #include "platform/NamedMutex.h"
@@ -213,7 +214,7 @@ TEST_F(DialogTest, NothingTickedIsRefusedAndSpent) {
 TEST_F(DialogTest, AnotherRunHoldingTheLockRefusesTheRun) {
   UseFile(Catalogue(kEntries));
   ProbeDlg& d = Open(true);
-  platform::NamedMutex other(CQelEluDlg::kUpdateMutexName);
+  platform::NamedMutex other(CQelEluDlg::kUpdateMutexName, VendorDataFolder());
   ASSERT_TRUE(other.TryLock());
   ASSERT_TRUE(d.W().Click(kScan));
   ASSERT_EQ(backend.MessageBoxes().size(), 1u);
@@ -224,7 +225,7 @@ TEST_F(DialogTest, AnotherRunHoldingTheLockRefusesTheRun) {
   EXPECT_FALSE(d.W().IsEnabled(kScan));
   EXPECT_FALSE(platform::PathExists(CQelEluDlg::MakeTargetFileName("DERAVE7:star\\nova.dat")));
   other.Unlock();
-  platform::NamedMutex after(CQelEluDlg::kUpdateMutexName);
+  platform::NamedMutex after(CQelEluDlg::kUpdateMutexName, VendorDataFolder());
   EXPECT_TRUE(after.TryLock());  // the dialog let go of nothing it did not hold
 }
 

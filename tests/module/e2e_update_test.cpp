@@ -331,7 +331,7 @@ TEST_F(UpdateEndToEnd, AnotherProcessHoldingTheLockRefusesTheRun) {
   EXPECT_EQ(InstalledBytes("CorCvo/7.0/satellite/satellite.tle"),
             *platform::ReadFileBytes(kSamples + "/catalogue/satellite/satellite.tle"));
   // The run let the lock go.
-  platform::NamedMutex after("UPDATE_DERAVE7DATA");
+  platform::NamedMutex after("UPDATE_DERAVE7DATA", kestrelle);
   EXPECT_TRUE(after.TryLock());
 }
 

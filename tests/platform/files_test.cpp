@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -89,8 +91,8 @@ TEST(FilesTest, AtomicWritesKeepTheOldFileOnFailure) {
 
 TEST(NamedMutexTest, ExcludesOtherHoldersUntilReleasedOrDead) {
   test::SandboxHome home;
-  NamedMutex first("UPDATE_DERAVE7DATA");
-  NamedMutex second("UPDATE_DERAVE7DATA");
+  NamedMutex first("UPDATE_DERAVE7DATA", home.DataHome());
+  NamedMutex second("UPDATE_DERAVE7DATA", home.DataHome());
   ASSERT_TRUE(first.TryLock());
   EXPECT_FALSE(second.TryLock());
   first.Unlock();
@@ -101,7 +103,7 @@ TEST(NamedMutexTest, ExcludesOtherHoldersUntilReleasedOrDead) {
   ASSERT_EQ(::pipe(ready), 0);
   pid_t child = ::fork();
   if (child == 0) {
-    NamedMutex held("UPDATE_DERAVE7DATA");
+    NamedMutex held("UPDATE_DERAVE7DATA", home.DataHome());
     char ok = held.TryLock() ? '1' : '0';
     (void)!::write(ready[1], &ok, 1);
     ::pause();
@@ -116,6 +118,48 @@ TEST(NamedMutexTest, ExcludesOtherHoldersUntilReleasedOrDead) {
   EXPECT_TRUE(first.TryLock());
   ::close(ready[0]);
   ::close(ready[1]);
+}
+
+
+// The lock file is made where asked, with its folder, readable by its user
+// only. When it cannot be made at all nobody holds the lock: the result
+// says so, distinct from a lock that another holder has.
+TEST(NamedMutexTest, MadeWithItsFolderOrReportedAsNoLockFile) {
+  namespace fs = std::filesystem;
+  test::SandboxHome home;
+  {
+    NamedMutex made("UPDATE_DERAVE7DATA", home.Path("data/Kestrelle"));
+    ASSERT_EQ(made.Acquire(), NamedMutex::Result::Acquired);
+    EXPECT_EQ(made.LockFilePath(), home.Root() + "/data/Kestrelle/UPDATE_DERAVE7DATA.lock");
+    EXPECT_EQ(fs::status(made.LockFilePath()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    NamedMutex other("UPDATE_DERAVE7DATA", home.Path("data/Kestrelle"));
+    EXPECT_EQ(other.Acquire(), NamedMutex::Result::HeldByAnother);
+  }
+
+  const std::string target = home.WriteFile("elsewhere/target.lock", "");
+  const struct {
+    const char* label;
+    std::string folder;
+    std::function<void(const std::string& lockPath)> prepare;
+  } cases[] = {
+      {"a file where the folder should be", home.WriteFile("plain", "x") + "/sub", {}},
+      {"a folder where the lock file should be", home.Path("dir"),
+       [](const std::string& lock) { fs::create_directories(lock); }},
+      {"a link where the lock file should be", home.Path("link"),
+       [&](const std::string& lock) {
+         fs::create_directories(fs::path(lock).parent_path());
+         fs::create_symlink(target, lock);
+       }},
+      {"no home known", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    NamedMutex mutex("UPDATE_DERAVE7DATA", c.folder);
+    if (c.prepare) c.prepare(mutex.LockFilePath());
+    EXPECT_EQ(mutex.Acquire(), NamedMutex::Result::NoLockFile);
+    EXPECT_FALSE(mutex.Held());
+  }
 }
 
 }  // namespace

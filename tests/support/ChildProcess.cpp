@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "host/DataFolders.h"
 #include "platform/Files.h"
 #include "platform/NamedMutex.h"
 
@@ -39,6 +40,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
   args.push_back(nullptr);
   int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) throw std::runtime_error("cannot create " + outputFile);
+  int err = out;
+  if (options.ErrorFile) {
+    err = ::open(options.ErrorFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (err < 0) {
+      ::close(out);
+      throw std::runtime_error("cannot create " + *options.ErrorFile);
+    }
+  }
   rlimit limit{};
   if (options.FileSizeLimit) {
     ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -47,6 +56,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
   pid_ = ::fork();
   if (pid_ < 0) {
     ::close(out);
+    if (err != out) ::close(err);
     throw std::runtime_error("fork failed");
   }
   if (pid_ == 0) {
@@ -55,13 +65,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ::dup2(out, STDOUT_FILENO);
-    ::dup2(out, STDERR_FILENO);
+    ::dup2(err, STDERR_FILENO);
     int devNull = ::open("/dev/null", O_RDONLY);
     if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
     ::execv(args[0], args.data());
     ::_exit(127);
   }
   ::close(out);
+  if (err != out) ::close(err);
 }
 
 ChildProcess::~ChildProcess() {
@@ -100,14 +111,15 @@ RunResult RunToEnd(const std::vector<std::string>& argv, const std::string& outp
   return result;
 }
 
-LockHolder::LockHolder(const std::string& name) {
+LockHolder::LockHolder(const std::string& name, const std::string& folder) {
+  // Made before fork(): the child makes no allocation of its own.
+  platform::NamedMutex mutex(name, folder.empty() ? VendorDataFolder() : folder);
   int ready[2];
   if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     ::close(ready[0]);
-    platform::NamedMutex mutex(name);
     char held = mutex.TryLock() ? 1 : 0;
     (void)::write(ready[1], &held, 1);
     for (;;) ::pause();  // holds the lock until killed

@@ -17,6 +17,9 @@ struct ChildOptions {
   // RLIMIT_FSIZE of the child (SIGXFSZ ignored, so writes past it fail
   // with EFBIG as on a full disk).
   std::optional<rlim_t> FileSizeLimit;
+  // Standard error to a file of its own (created or emptied) instead of
+  // the output file.
+  std::optional<std::string> ErrorFile;
 };
 
 class ChildProcess {
@@ -61,11 +64,12 @@ inline RunResult RunDevidu(std::vector<std::string> args, const std::string& out
 }
 #endif
 
-// A forked child that holds platform::NamedMutex(name) until it is killed.
-// The constructor returns once the lock is held (or the child failed).
+// A forked child that holds platform::NamedMutex(name, folder) until it is
+// killed; by default the update lock's folder (VendorDataFolder()). The
+// constructor returns once the lock is held (or the child failed).
 class LockHolder {
  public:
-  explicit LockHolder(const std::string& name);
+  explicit LockHolder(const std::string& name, const std::string& folder = {});
   ~LockHolder();  // kills and reaps it if still alive
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;

@@ -1,0 +1,27 @@
+// Removing what a killed process left in the temporary folder: its
+// download folders and temporary files, named "<prefix><hex>.tmp" by
+// MakeUniqueTempFolder and MakeUniqueTempFile.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace devidu::platform {
+
+// True for "<prefix>" followed by one or more hexadecimal digits and ".tmp".
+bool IsUniqueTempName(std::string_view name, std::string_view prefix);
+
+// Looks directly in `folder` (not below it) for entries of the user with a
+// unique temporary name of `prefix`, and removes
+//  - each folder that holds only regular files (the files, then the folder),
+//  - each regular file last modified more than `fileAge` ago.
+// Anything else is left alone: links (never followed), other kinds of
+// files, folders that hold anything but regular files, other users' entries.
+// Every step works on descriptors of folders opened without following links,
+// so a name swapped for a link meanwhile cannot redirect a removal. Returns
+// the number of entries removed from `folder`.
+int RemoveStaleTemporaries(const std::string& folder, std::string_view prefix,
+                           std::chrono::seconds fileAge);
+
+}  // namespace devidu::platform

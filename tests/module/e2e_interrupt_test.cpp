@@ -1,0 +1,289 @@
+// `devidu update` stopped by a signal, through the real binary: SIGINT,
+// SIGTERM or SIGHUP during a slow download or during the install pass ends
+// the run at once with 130 or 143 and one line on stderr; every target is
+// whole (old or new, a date only for new), the temporary folder is empty,
+// and the lock is free for the next run. Leftovers of a run killed outright
+// are removed by the next run, and only they are. The update lock lives in
+// the data folder, and a lock file that cannot be made there stops nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "host/CRegistry.h"
+#include "platform/Files.h"
+#include "platform/NamedMutex.h"
+#include "platform/StaleTemporaries.h"
+#include "platform/Text.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/SandboxHome.h"
+#include "tests/support/TestServers.h"
+
+namespace devidu {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Format;
+
+constexpr const char* kComplete = "status: 更新が完了しました\n";
+constexpr const char* kLockName = "UPDATE_DERAVE7DATA";
+
+// Bytes that differ at every block, so a file mixed from two contents or
+// cut short never equals either.
+std::string Content(int file, char generation, std::size_t size) {
+  std::string bytes;
+  bytes.reserve(size);
+  for (std::size_t block = 0; bytes.size() < size; ++block)
+    bytes += Format("%c file %d block %08zu\n", generation, file, block);
+  bytes.resize(size);
+  return bytes;
+}
+
+std::string Answer(const std::string& body) {
+  return Format("HTTP/1.0 200 OK\r\nContent-Length: %zu\r\n\r\n", body.size()) + body;
+}
+
+class InterruptedUpdate : public ::testing::Test {
+ protected:
+  test::SandboxHome home;
+  const std::string kestrelle = home.DataHome() + "/Kestrelle";
+  const std::string targets = kestrelle + "/CorCvo/7.0/big";
+  const std::string engineLog = home.Root() + "/engine.log";
+  std::vector<std::string> oldBytes, newBytes;
+  int runs = 0;
+
+  // A catalogue of `files` items, each `size` bytes new, installed old.
+  std::string MakeCatalogue(int files, std::size_t size) {
+    oldBytes.clear();
+    newBytes.clear();
+    std::string ini = "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\n";
+    for (int i = 1; i <= files; ++i) ini += Format("SECTION%d=Big%d\n", i, i);
+    for (int i = 1; i <= files; ++i) {
+      newBytes.push_back(Content(i, 'N', size));
+      oldBytes.push_back(Content(i, 'O', size / 2));
+      home.WriteFile(Format("cat/big%d.dat", i), newBytes.back());
+      ini += Format(
+          "[Big%d]\nNAME=big %d\nFILE=DERAVE7:big\\big%d.dat\nDATA=big%d.dat\nSIZE=%zu\n"
+          "DATE=2026/12/%02d\n",
+          i, i, i, i, size, i);
+    }
+    fs::create_directories(targets);
+    for (int i = 1; i <= files; ++i)
+      EXPECT_TRUE(platform::WriteFileAtomic(Target(i), oldBytes[i - 1], false));
+    return home.WriteFile("cat/update.ini", ini);
+  }
+
+  std::string Target(int i) const { return targets + Format("/big%d.dat", i); }
+  static std::string Date(int i) {
+    return UnderRoot0(
+        [&] { return CRegistry::ReadText("Cvoelu", Format("DERAVE7:big\\big%d.dat", i)); });
+  }
+  std::string Out() const { return home.Root() + Format("/run%d.out", runs); }
+  std::string Err() const { return home.Root() + Format("/run%d.err", runs); }
+
+  test::ChildProcess Start(const std::vector<std::string>& source) {
+    std::vector<std::string> argv = {DEVIDU_EXE, "update"};
+    argv.insert(argv.end(), source.begin(), source.end());
+    for (const std::string& a : {std::string("--yes"), std::string("--engine-log"), engineLog})
+      argv.push_back(a);
+    ++runs;
+    test::ChildOptions options;
+    options.ErrorFile = Err();
+    return test::ChildProcess(argv, Out(), options);
+  }
+
+  // Waits for the end; a run that does not stop is killed and reported.
+  static int WaitEnd(test::ChildProcess& run) {
+    for (int i = 0; i < 3000 && !run.Ended(); ++i) std::this_thread::sleep_for(10ms);
+    if (!run.Ended()) {
+      run.Kill(SIGKILL);
+      run.Wait();
+      return -1;
+    }
+    return run.Wait();
+  }
+
+  // What every interrupted run must leave: whole targets with a date only
+  // for new ones, an empty temporary folder, one line on stderr, an engine
+  // that was not told to reload, a free lock. Returns how many are new.
+  int CheckStoppedCleanly(int files) {
+    int renewed = 0;
+    for (int i = 1; i <= files; ++i) {
+      SCOPED_TRACE(Target(i));
+      const std::string bytes = platform::ReadFileBytes(Target(i)).value_or("<missing>");
+      const bool isNew = bytes == newBytes[i - 1];
+      EXPECT_TRUE(isNew || bytes == oldBytes[i - 1]) << "half a file: " << bytes.size() << " bytes";
+      EXPECT_EQ(Date(i), isNew ? Format("202612%02d", i) : "");
+      renewed += isNew;
+    }
+    EXPECT_EQ(test::ListTree(home.TempDir()), std::vector<std::string>{});
+    EXPECT_EQ(test::ListTree(targets).size(), static_cast<std::size_t>(files));  // no strays
+    const std::string err = platform::ReadFileBytes(Err()).value_or("");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
+    const std::string out = platform::ReadFileBytes(Out()).value_or("");
+    EXPECT_EQ(out.find("message "), std::string::npos) << out;
+    EXPECT_EQ(out.find(kComplete), std::string::npos) << out;
+    EXPECT_EQ(platform::ReadFileBytes(engineLog).value_or("").find("show sky"), std::string::npos);
+    platform::NamedMutex lock(kLockName, kestrelle);
+    EXPECT_EQ(lock.Acquire(), platform::NamedMutex::Result::Acquired);
+    return renewed;
+  }
+
+  // The next run starts at once and installs everything.
+  void CheckNextRunCompletes(const std::vector<std::string>& source, int files) {
+    test::ChildProcess next = Start(source);
+    EXPECT_EQ(WaitEnd(next), 0) << next.Output();
+    for (int i = 1; i <= files; ++i)
+      EXPECT_EQ(platform::ReadFileBytes(Target(i)), newBytes[i - 1]) << Target(i);
+    EXPECT_EQ(test::ListTree(home.TempDir()), std::vector<std::string>{});
+  }
+};
+
+const struct {
+  int signal;
+  const char* name;
+  int exitCode;
+} kSignals[] = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}, {SIGHUP, "SIGHUP", 143}};
+
+// The second of two files trickles in; the signal arrives while the run
+// waits for its bytes. Nothing was installed yet, so nothing is.
+TEST_F(InterruptedUpdate, DuringASlowDownload) {
+  constexpr std::size_t kSize = 200'000;
+  for (const auto& s : kSignals) {
+    SCOPED_TRACE(s.name);
+    const std::string catalogue = MakeCatalogue(2, kSize);
+    fs::remove(CRegistry::RootFile(0));
+    const std::string ini = *platform::ReadFileBytes(catalogue);
+    test::LoopbackServer server({test::Reply(Answer(ini)), test::Reply(Answer(newBytes[0])),
+                                 test::ConnectionScript().Send(Answer(newBytes[1]), 1000, 50ms)});
+    test::ChildProcess run = Start({"--url", server.Url("/cat/update.ini")});
+    for (int i = 0; i < 2000 && server.ConnectionCount() < 3 && !run.Ended(); ++i)
+      std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(server.ConnectionCount(), 3) << run.Output();
+    std::this_thread::sleep_for(200ms);  // some of the body has arrived
+    run.Kill(s.signal);
+    EXPECT_EQ(WaitEnd(run), s.exitCode) << run.Output();
+    EXPECT_NE(platform::ReadFileBytes(Err()).value_or("").find(s.name), std::string::npos);
+    EXPECT_EQ(CheckStoppedCleanly(2), 0);
+
+    test::LoopbackServer again({test::Reply(Answer(ini)), test::Reply(Answer(newBytes[0])),
+                                test::Reply(Answer(newBytes[1]))});
+    CheckNextRunCompletes({"--url", again.Url("/cat/update.ini")}, 2);
+  }
+}
+
+// The signal arrives once the first target has been replaced: that one
+// stays, with its date; the install under way finishes or never starts.
+TEST_F(InterruptedUpdate, DuringTheInstallPass) {
+  constexpr int kFiles = 4;
+  constexpr std::size_t kSize = 4 << 20;  // each copy takes measurable time
+  for (const auto& s : {kSignals[0], kSignals[1]}) {
+    SCOPED_TRACE(s.name);
+    const std::string catalogue = MakeCatalogue(kFiles, kSize);
+    fs::remove(CRegistry::RootFile(0));
+    test::ChildProcess run = Start({"--file", catalogue});
+    bool first = false;
+    while (!run.Ended() && !(first = platform::ReadFileBytes(Target(1)) == newBytes[0]))
+      std::this_thread::sleep_for(200us);
+    ASSERT_TRUE(first) << run.Output();
+    run.Kill(s.signal);
+    EXPECT_EQ(WaitEnd(run), s.exitCode) << run.Output();
+    const int renewed = CheckStoppedCleanly(kFiles);
+    EXPECT_GE(renewed, 1);
+    std::printf("%s: %d of %d targets were new when the run stopped\n", s.name, renewed, kFiles);
+    CheckNextRunCompletes({"--file", catalogue}, kFiles);
+  }
+}
+
+// A run killed outright (SIGKILL) in the middle of a download leaves its
+// download folder behind; the next run that holds the lock removes it. A
+// link with our kind of name and a folder holding a folder are not ours.
+TEST_F(InterruptedUpdate, LeftoversOfAKilledRunAreRemovedLookAlikesStay) {
+  const std::string catalogue = MakeCatalogue(1, 200'000);
+  const std::string ini = *platform::ReadFileBytes(catalogue);
+  {
+    test::LoopbackServer server(
+        {test::Reply(Answer(ini)), test::ConnectionScript().Send(Answer(newBytes[0]), 1000, 50ms)});
+    test::ChildProcess run = Start({"--url", server.Url("/cat/update.ini")});
+    for (int i = 0; i < 2000 && server.ConnectionCount() < 2 && !run.Ended(); ++i)
+      std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(200ms);
+    run.Kill(SIGKILL);
+    run.Wait();
+  }
+  const std::vector<std::string> left = test::ListTree(home.TempDir());
+  ASSERT_EQ(left.size(), 1u) << "the killed run left no download behind";
+  const std::string leftFolder = left[0].substr(0, left[0].find('/'));
+  ASSERT_TRUE(platform::IsUniqueTempName(leftFolder, "ELU")) << left[0];
+
+  const std::string outside = home.WriteFile("keep/ELU1.tmp", "the user's own file");
+  fs::create_directory_symlink(home.Root() + "/keep", home.TempDir() + "/ELUABC1.tmp");
+  home.WriteFile("tmp/ELUABC2.tmp/ELU5.tmp", "a file beside a folder");
+  fs::create_directories(home.TempDir() + "/ELUABC2.tmp/inner");
+
+  test::LoopbackServer again({test::Reply(Answer(ini)), test::Reply(Answer(newBytes[0]))});
+  test::ChildProcess next = Start({"--url", again.Url("/cat/update.ini")});
+  EXPECT_EQ(WaitEnd(next), 0) << next.Output();
+  EXPECT_EQ(platform::ReadFileBytes(Target(1)), newBytes[0]);
+  EXPECT_FALSE(fs::exists(home.TempDir() + "/" + leftFolder));
+  EXPECT_TRUE(fs::is_symlink(home.TempDir() + "/ELUABC1.tmp"));
+  EXPECT_EQ(platform::ReadFileBytes(outside), "the user's own file");
+  EXPECT_EQ(test::ListTree(home.TempDir() + "/ELUABC2.tmp"),
+            (std::vector<std::string>{"ELU5.tmp"}));
+  EXPECT_TRUE(fs::is_directory(home.TempDir() + "/ELUABC2.tmp/inner"));
+}
+
+// The lock lives in the data folder. Neither a missing runtime or
+// temporary folder nor a lock file that cannot be made there stops a run:
+// only a lock that another process holds does (UpdateEndToEnd).
+TEST_F(InterruptedUpdate, ALockFileThatCannotBeMadeStopsNothing) {
+  const std::string catalogue = MakeCatalogue(1, 1000);
+  const std::string lockFile = kestrelle + "/UPDATE_DERAVE7DATA.lock";
+  const struct {
+    const char* label;
+    std::function<void()> prepare;
+    std::vector<std::pair<const char*, std::string>> env;
+    bool lockMade;  // the run made its lock file
+  } cases[] = {
+      {"runtime and temporary folders missing",
+       [&] { fs::remove_all(kestrelle); },
+       {{"XDG_RUNTIME_DIR", home.Root() + "/no-run"}, {"TMPDIR", home.Root() + "/no-tmp"}},
+       true},
+      {"a folder where the lock file should be",
+       [&] {
+         fs::remove(lockFile);
+         fs::create_directories(lockFile + "/inside");
+       },
+       {},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.prepare();
+    MakeCatalogue(1, 1000);
+    fs::remove(CRegistry::RootFile(0));
+    std::vector<std::unique_ptr<test::ScopedEnv>> env;
+    for (const auto& [name, value] : c.env)
+      env.push_back(std::make_unique<test::ScopedEnv>(name, value));
+    test::ChildProcess run = Start({"--file", catalogue});
+    EXPECT_EQ(WaitEnd(run), 0) << run.Output();
+    EXPECT_NE(run.Output().find(kComplete), std::string::npos) << run.Output();
+    EXPECT_EQ(platform::ReadFileBytes(Target(1)), newBytes[0]);
+    EXPECT_EQ(Date(1), "20261201");
+    EXPECT_EQ(fs::is_regular_file(lockFile), c.lockMade);
+    if (c.lockMade) {
+      EXPECT_EQ(fs::status(lockFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace devidu
