@@ -28,7 +28,7 @@ int Usage(const std::string& problem) {
       "  devidu catalogue PATH                 list a catalogue file's entries\n"
       "  devidu settings get ROOT SECTION NAME  read a setting (ROOT 0 or 1)\n"
       "  devidu settings set ROOT SECTION NAME VALUE\n"
-      "Honours XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and TMPDIR.\n",
+      "Honours XDG_DATA_HOME, XDG_CONFIG_HOME and TMPDIR.\n",
       stderr);
   return 2;
 }
