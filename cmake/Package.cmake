@@ -31,6 +31,11 @@ set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
  newer than what is installed, downloads the chosen items and installs them
  into the per-user data folders. It brings the devidu command, the data
  update window and the libraries libdevidu and libdevidu_qt.")
+# What dpkg-shlibdeps cannot see: the trust store for https addresses and a
+# Japanese font for the window.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS
+    "ca-certificates, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 

@@ -18,7 +18,7 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libssl-dev libcli11-dev 
 # validators and packaging tools of the install tests, clang for fuzzing,
 # the other Japanese fonts the window's layout is tested with.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev nginx-light tinyproxy openssl curl time
-               desktop-file-utils appstream man-db groff-base dpkg-dev binutils bash-completion
+               desktop-file-utils appstream man-db groff-base dpkg-dev file binutils bash-completion
                clang libclang-rt-14-dev fonts-noto-cjk fonts-vlgothic)
 ((with_tests)) && packages+=("${test_packages[@]}")
 
