@@ -1,7 +1,8 @@
 // The comet import of an update run: N records merged into an engine
 // element file of N comets through ElementFileUpdate::UpdateCmtElementFile,
 // half of them changing existing comets, half adding new ones. Every
-// iteration starts from the same element file and a fresh engine. The data
+// iteration starts from the same element file and a fresh engine, and
+// checks that the engine's comets end as the element file holds them. The data
 // folders are a temporary sandbox (XDG variables), never the real home.
 //
 //   build/bench/comet_import_bench [--benchmark_filter=...]
@@ -95,8 +96,13 @@ void BM_CometImport(benchmark::State& state) {
     const int result = elements.UpdateCmtElementFile(source, "20261201");
 
     state.PauseTiming();
+    // The engine took every comet's record from the notices: what it knows
+    // is what the element file holds.
+    std::string known;
+    for (const std::string& record : engine.Comets()) known += record + "\n";
     if (result != 1 || feedback.Messages != 0 || feedback.Pumps != n ||
-        engine.CometCount() != n + n - n / 2)
+        engine.CometCount() != n + n - n / 2 ||
+        known != devidu::platform::ReadFileBytes(elementFile).value_or(""))
       state.SkipWithError("the import did not go through");
     state.ResumeTiming();
   }
@@ -104,7 +110,12 @@ void BM_CometImport(benchmark::State& state) {
   state.counters["element_file_MB"] =
       static_cast<double>(std::filesystem::file_size(elementFile)) / (1 << 20);
 }
-BENCHMARK(BM_CometImport)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CometImport)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -16,6 +16,18 @@ class CCorCvo {
  public:
   virtual ~CCorCvo() = default;
   virtual std::string Doit(const std::string& command) = 0;
+
+  // The element importer (CElementImport) hands over the comet record that
+  // the next "solar.comet.noK.DataUpdate = TRUE" (index K - 1) or
+  // "solar.comet.DataAdd = TRUE" (index = the comet count) is about. The
+  // importer writes the element file once for a whole import, before the
+  // first of these commands, so an engine takes each comet's record from
+  // here rather than from the file, and sees every comet as it is after
+  // that record. An engine without use for it ignores it.
+  virtual void OfferCometRecord(long index, const std::string& record) {
+    (void)index;
+    (void)record;
+  }
 };
 
 }  // namespace devidu

@@ -1,8 +1,5 @@
 #include "host/CElementImport.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -34,20 +31,12 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 CElementImport::CElementImport(int, CCorCvo* engine) : engine_(engine) {}
 
-CElementImport::~CElementImport() {
-  // Each record was already renamed into place; make the last state durable.
-  if (dirty_) {
-    int fd = ::open(targetPath_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      ::fsync(fd);
-      ::close(fd);
-    }
-  }
-}
+CElementImport::~CElementImport() = default;
 
 std::string CElementImport::Designation(const std::string& record) {
   if (record.size() <= kDesignationColumn) return {};
-  return std::string(platform::Trim(std::string_view(record).substr(kDesignationColumn, kDesignationWidth)));
+  return std::string(
+      platform::Trim(std::string_view(record).substr(kDesignationColumn, kDesignationWidth)));
 }
 
 bool CElementImport::LoadTarget() {
@@ -76,9 +65,57 @@ bool CElementImport::LoadSource(const std::string& path) {
   if (path == sourcePath_) return true;
   // Records are numbered as GetObjectCount counts them.
   sourceRecords_.clear();
+  results_.clear();
+  merged_ = false;
+  writeFailed_ = false;
   if (!ForEachElementRecord(path, [&](const std::string& r) { sourceRecords_.push_back(r); }))
     return false;
   sourcePath_ = path;
+  return true;
+}
+
+bool CElementImport::MergeSource() {
+  results_.clear();
+  results_.reserve(sourceRecords_.size());
+  cometIndex_.reserve(cometOrder_.size() + sourceRecords_.size());
+  for (const std::string& record : sourceRecords_) {
+    if (record[0] != 'C') {
+      results_.push_back(-1);
+      continue;
+    }
+    auto [it, added] = cometIndex_.try_emplace(Designation(record), cometOrder_.size());
+    if (added) {
+      cometOrder_.push_back(targetLines_.size());
+      targetLines_.push_back(record);
+    } else if (std::string& line = targetLines_[cometOrder_[it->second]]; line != record) {
+      line = record;
+    } else {
+      results_.push_back(-1);  // already there as it is
+      continue;
+    }
+    results_.push_back(static_cast<long>(it->second));
+  }
+
+  std::size_t size = 0;
+  for (const auto& line : targetLines_) size += line.size() + 1;
+  std::string text;
+  text.reserve(size);
+  for (const auto& line : targetLines_) {
+    text.append(line);
+    text.push_back('\n');
+  }
+  if (!platform::WriteFileAtomic(targetPath_, text)) {
+    error_ = targetPath_ + ": " + std::strerror(errno);
+    // The file on disk is unchanged: forget the merge, so a later source
+    // starts again from the file.
+    targetLoaded_ = false;
+    targetLines_.clear();
+    cometIndex_.clear();
+    cometOrder_.clear();
+    results_.clear();
+    return false;
+  }
+  merged_ = true;
   return true;
 }
 
@@ -90,46 +127,13 @@ long CElementImport::UpdateElement(const std::string& path, long index, long* st
   if (index < 0 || static_cast<std::size_t>(index) >= sourceRecords_.size()) return -1;
   const std::string& record = sourceRecords_[static_cast<std::size_t>(index)];
   if (record[0] != 'C') return -1;
-  if (!LoadTarget()) return -2;
-
-  std::string designation = Designation(record);
-  long result;
-  std::string previous;
-  auto it = cometIndex_.find(designation);
-  const bool added = it == cometIndex_.end();
-  if (!added) {
-    std::string& line = targetLines_[cometOrder_[it->second]];
-    if (line == record) return -1;
-    previous = std::move(line);
-    line = record;
-    result = static_cast<long>(it->second);
-  } else {
-    result = static_cast<long>(cometOrder_.size());
-    cometIndex_.emplace(designation, cometOrder_.size());
-    cometOrder_.push_back(targetLines_.size());
-    targetLines_.push_back(record);
-  }
-
-  // Every record is written through, so what the engine is told matches
-  // the file; the buffer is reused to keep the rewrite a plain copy.
-  text_.clear();
-  for (const auto& line : targetLines_) {
-    text_.append(line);
-    text_.push_back('\n');
-  }
-  if (!platform::WriteFileAtomic(targetPath_, text_, /*durable=*/false)) {
-    error_ = targetPath_ + ": " + std::strerror(errno);
-    // The file on disk is unchanged; keep the index in step with it.
-    if (added) {
-      cometIndex_.erase(designation);
-      cometOrder_.pop_back();
-      targetLines_.pop_back();
-    } else {
-      targetLines_[cometOrder_[it->second]] = std::move(previous);
-    }
+  if (writeFailed_) return -2;
+  if (!merged_ && !(LoadTarget() && MergeSource())) {
+    writeFailed_ = targetLoaded_;  // a target that could not be read may be tried again
     return -2;
   }
-  dirty_ = true;
+  const long result = results_[static_cast<std::size_t>(index)];
+  if (result >= 0 && engine_ != nullptr) engine_->OfferCometRecord(result, record);
   return result;
 }
 

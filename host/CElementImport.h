@@ -8,11 +8,15 @@
 //   "C " designation (12 columns, blank-padded) " " elements...
 // and is identified by its designation (columns 3 to 14, blanks trimmed).
 //
-// Each UpdateElement call reads record `index` of the source file and
-// merges it by designation: an existing comet with that designation is
-// replaced, a new one is appended. The element file is rewritten
-// atomically after every record (a crash leaves the old or the new file,
-// never a half one); the destructor flushes it to disk.
+// UpdateElement answers for record `index` of a source file as if the
+// records were merged one at a time, in file order: an existing comet with
+// that designation is replaced, a new one is appended. The first call for
+// a comet record of a source merges all of its records at once and
+// replaces the element file in one atomic, durable write, so the import
+// costs one pass over the records and one write, and a crash leaves the
+// old or the new file, never a half one. Each answer that names a comet
+// also offers its record to the engine (CCorCvo::OfferCometRecord) for the
+// notice the caller sends next.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +36,8 @@ class CElementImport {
   CElementImport& operator=(const CElementImport&) = delete;
 
   // Result:
-  //   below -1   the element file could not be written (GetErrorMessage says why);
+  //   below -1   the element file could not be written (GetErrorMessage says
+  //              why); it is unchanged, and every later call answers the same;
   //   -1         nothing for the engine to be told (not a comet record, the
   //              same record is already there, or no such record);
   //   0..n-1     the existing comet with that 0-based index was changed;
@@ -48,17 +53,21 @@ class CElementImport {
  private:
   bool LoadTarget();
   bool LoadSource(const std::string& path);
+  // Merges every record of the source into the element file's lines,
+  // noting each record's result, and writes the file.
+  bool MergeSource();
 
   CCorCvo* engine_;
   std::string targetPath_;
   bool targetLoaded_ = false;
-  bool dirty_ = false;
   std::vector<std::string> targetLines_;
   std::unordered_map<std::string, std::size_t> cometIndex_;  // designation -> comet index
-  std::vector<std::size_t> cometOrder_;                       // comet index -> line
-  std::string text_;                                          // the file's text, rebuilt per record
+  std::vector<std::size_t> cometOrder_;                      // comet index -> line
   std::string sourcePath_;
   std::vector<std::string> sourceRecords_;
+  std::vector<long> results_;  // per source record, once merged
+  bool merged_ = false;
+  bool writeFailed_ = false;
   std::string error_;
 };
 

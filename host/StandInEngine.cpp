@@ -98,7 +98,8 @@ std::string StandInEngine::Doit(const std::string& command) {
 }
 
 std::string StandInEngine::Execute(const std::string& statement) {
-  if (statement.size() >= 1 && statement[0] == '?') return Query(std::string(Trim(statement.substr(1))));
+  if (statement.size() >= 1 && statement[0] == '?')
+    return Query(std::string(Trim(statement.substr(1))));
   if (platform::EqualsNoCase(statement, "show sky")) {
     ++calls_["show sky"];
     return {};
@@ -128,7 +129,7 @@ std::string StandInEngine::Execute(const std::string& statement) {
 std::string StandInEngine::Query(const std::string& path) {
   std::string lower = ToLowerAscii(path);
   if (lower == "artificialsatellite.count") return std::to_string(satellites_.size());
-  if (lower == "solar.comet.count") return std::to_string(cometCount_);
+  if (lower == "solar.comet.count") return std::to_string(comets_.size());
   std::string number;
   if (std::string* value = SatelliteSwitch(path, &number)) return *value;
   if (!number.empty()) return number;
@@ -138,11 +139,16 @@ std::string StandInEngine::Query(const std::string& path) {
 void StandInEngine::Assign(const std::string& path, const std::string& value) {
   std::string lower = ToLowerAscii(path);
   if (lower == "solar.comet.dataadd") {
-    ++cometCount_;
+    comets_.push_back(TakeOffered(static_cast<long>(comets_.size()), std::string()));
     ++calls_[lower];
     return;
   }
-  if (lower.rfind("solar.comet.no", 0) == 0) {
+  static const std::string cometPrefix = "solar.comet.no";
+  if (lower.rfind(cometPrefix, 0) == 0) {
+    // "solar.comet.noK.DataUpdate": comet K (from 1) has a new record.
+    const long k = platform::Wtoi(lower.substr(cometPrefix.size()));
+    if (k >= 1 && k <= static_cast<long>(comets_.size()))
+      comets_[k - 1] = TakeOffered(k - 1, std::move(comets_[k - 1]));
     ++calls_[lower];
     return;
   }
@@ -199,7 +205,27 @@ void StandInEngine::LoadSatellites() {
   }
 }
 
-void StandInEngine::LoadComets() { cometCount_ = CountRecords(Property(kCometFile), 'C'); }
+void StandInEngine::LoadComets() {
+  comets_.clear();
+  offeredIndex_ = -1;
+  std::ifstream in(Property(kCometFile));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == 'C') comets_.push_back(std::move(line));
+  }
+}
+
+void StandInEngine::OfferCometRecord(long index, const std::string& record) {
+  offeredIndex_ = index;
+  offeredRecord_ = record;
+}
+
+std::string StandInEngine::TakeOffered(long index, std::string fallback) {
+  // An offer is good for the one notice that follows it.
+  const bool offered = offeredIndex_ == index;
+  offeredIndex_ = -1;
+  return offered ? std::move(offeredRecord_) : std::move(fallback);
+}
 
 int StandInEngine::CountRecords(const std::string& path, char kind) {
   std::ifstream in(path);

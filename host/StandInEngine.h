@@ -7,8 +7,11 @@
 //    satellite's number is the catalogue number of line 1, columns 3-7).
 //    Reading the file (at start and at every assignment of the property)
 //    shows every satellite with name and number, as a fresh engine does;
-//  - the comet count, counted from the comet element file (lines starting
-//    with "C") and raised by "solar.comet.DataAdd = TRUE";
+//  - the comets: the records of the comet element file (lines starting
+//    with "C"), read when the file is named; "solar.comet.noK.DataUpdate =
+//    TRUE" takes comet K's new record and "solar.comet.DataAdd = TRUE"
+//    appends one, each the record the element importer offered for it
+//    (OfferCometRecord; an added comet nobody offered has an empty record);
 //  - switches and any other property assigned to it, as text.
 // Property paths compare without regard to case. An unknown query answers
 // empty text. Every command and its answer can be logged.
@@ -43,6 +46,7 @@ class StandInEngine : public CCorCvo {
   ~StandInEngine() override;
 
   std::string Doit(const std::string& command) override;
+  void OfferCometRecord(long index, const std::string& record) override;
 
   // Sets a property without logging or side effects (for preparing tests).
   void SetProperty(const std::string& path, const std::string& value);
@@ -51,7 +55,9 @@ class StandInEngine : public CCorCvo {
   const std::vector<Satellite>& Satellites() const { return satellites_; }
   std::vector<Satellite>& Satellites() { return satellites_; }
   const std::vector<LogEntry>& Log() const { return log_; }
-  int CometCount() const { return cometCount_; }
+  int CometCount() const { return static_cast<int>(comets_.size()); }
+  // The comet records as the engine knows them, in comet order.
+  const std::vector<std::string>& Comets() const { return comets_; }
   // How often a method such as "GDFSystem.Reload()" was called.
   int Calls(const std::string& method) const;
 
@@ -68,15 +74,20 @@ class StandInEngine : public CCorCvo {
   void Assign(const std::string& path, const std::string& value);
   void LoadSatellites();
   void LoadComets();
+  // The offered record when it is for comet `index`, else `fallback`.
+  std::string TakeOffered(long index, std::string fallback);
   // Per-satellite properties "ArtificialSatellite.NoK.<rest>"; null when the
   // path is not one of them.
   std::string* SatelliteSwitch(const std::string& path, std::string* numberOut);
 
   std::map<std::string, std::string> properties_;  // lower-case path -> value
-  std::map<std::string, int> calls_;                // lower-case method -> count
+  std::map<std::string, int> calls_;               // lower-case method -> count
   std::vector<Satellite> satellites_;
   std::vector<LogEntry> log_;
-  int cometCount_ = 0;
+  std::vector<std::string> comets_;
+  // The record offered for the next comet notice, and its comet index.
+  long offeredIndex_ = -1;
+  std::string offeredRecord_;
   std::FILE* logFile_ = nullptr;
 };
 

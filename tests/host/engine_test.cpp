@@ -58,6 +58,29 @@ TEST(StandInEngineTest, CometsMethodsAndLog) {
             "Default Solar.Earth.BesselElement.File = \"/x/b.dat\"\nshow sky\n");
 }
 
+// The engine keeps its comets' records: read from the element file, and
+// changed or appended by the notices with the record the importer offered
+// for exactly that comet; an offer serves one notice only.
+TEST(StandInEngineTest, CometNoticesTakeTheOfferedRecord) {
+  test::SandboxHome home;
+  std::string comets = home.WriteFile("c.eld", "C one\r\nC two\n c not\nM other\n");
+  StandInEngine engine;
+  engine.Doit("solar.comet.file = \"" + comets + "\"");
+  ASSERT_EQ(engine.Comets(), (std::vector<std::string>{"C one", "C two"}));
+
+  engine.OfferCometRecord(2, "C three");
+  engine.Doit("solar.comet.DataAdd = TRUE");
+  engine.OfferCometRecord(0, "C one, new");
+  engine.Doit("solar.comet.no1.DataUpdate = TRUE");
+  engine.Doit("solar.comet.DataAdd = TRUE");  // nothing offered
+  engine.OfferCometRecord(0, "C for comet 1");
+  engine.Doit("solar.comet.no2.DataUpdate = TRUE");  // not the comet offered for
+  engine.Doit("solar.comet.no1.DataUpdate = TRUE");  // the offer is gone
+  engine.Doit("solar.comet.no9.DataUpdate = TRUE");  // no such comet
+  EXPECT_EQ(engine.Comets(), (std::vector<std::string>{"C one, new", "C two", "C three", ""}));
+  EXPECT_EQ(engine.Doit("? solar.comet.count"), "4");
+}
+
 TEST(SortableStringArrayTest, SortsWithTheHostCollation) {
   CSortableStringArray names;
   for (const char* n : {"b.trj", "A.trj", "a.trj", "探査機.trj", "B.trj"}) names.push_back(n);

@@ -1,6 +1,7 @@
 #include "apply/ElementFileUpdate.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "catalogue/TargetFileName.h"
@@ -8,6 +9,7 @@
 #include "host/CRegistry.h"
 #include "host/StandInEngine.h"
 #include "platform/Files.h"
+#include "platform/Interruption.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/RecordingFeedback.h"
 #include "tests/support/SandboxHome.h"
@@ -103,6 +105,94 @@ TEST(ElementFileTest, TellsBothEnginesWhatChangedAndWasAdded) {
   EXPECT_EQ(*platform::ReadFileBytes(f.cometFile),
             Comet("0001P", "old") + Comet("0002P", "changed") + Comet("NEW1", "a") + Comet("NEW2", "c"));
   EXPECT_EQ(UnderRoot0([] { return CRegistry::ReadText("General", "CvocmtUpdate"); }), "20261210");
+}
+
+// An engine that notes, at each comet notice, the record it then holds for
+// that comet and the element file on disk; it can interrupt the run at a
+// notice, as a signal would.
+class NotingEngine : public StandInEngine {
+ public:
+  struct Seen {
+    std::string command;
+    std::string record;
+    std::string file;
+  };
+  std::string Doit(const std::string& command) override {
+    std::string answer = StandInEngine::Doit(command);
+    const std::string& file = Property("solar.comet.file");
+    if (command == "solar.comet.DataAdd = TRUE") {
+      seen.push_back({command, Comets().back(), *platform::ReadFileBytes(file)});
+    } else if (command.rfind("solar.comet.no", 0) == 0) {
+      const int k = std::stoi(command.substr(14));
+      seen.push_back({command, Comets()[k - 1], *platform::ReadFileBytes(file)});
+    } else {
+      return answer;
+    }
+    if (static_cast<int>(seen.size()) == interruptAt) platform::RequestInterruption(SIGINT);
+    return answer;
+  }
+  std::vector<Seen> seen;
+  int interruptAt = -1;
+};
+
+// Every notice finds the record it is about in the engine, as it is after
+// that record, although the element file is written once: whole and final
+// from the first notice on.
+TEST(ElementFileTest, EachNoticeFindsItsRecordInTheEngine) {
+  CometFixture f(2);
+  NotingEngine engine;
+  engine.Doit("solar.comet.file = \"" + f.cometFile + "\"");
+  f.second.Doit("solar.comet.file = \"" + f.cometFile + "\"");
+  std::string path = f.home.WriteFile(
+      "comet.txt", Comet("NEW1", "a") + Comet("NEW2", "b") + Comet("NEW2", "c") +
+                       Comet("0001P", "old") + Comet("0002P", "changed") + "M 1 ignored\n");
+  ElementFileUpdate update(&engine, &f.second, f.feedback);
+  EXPECT_EQ(update.UpdateCmtElementFile(path, "20261210"), 1);
+
+  const std::string final = *platform::ReadFileBytes(f.cometFile);
+  EXPECT_EQ(final, Comet("0001P", "old") + Comet("0002P", "changed") + Comet("NEW1", "a") +
+                       Comet("NEW2", "c"));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"solar.comet.DataAdd = TRUE", Comet("NEW1", "a")},
+      {"solar.comet.DataAdd = TRUE", Comet("NEW2", "b")},
+      {"solar.comet.no4.DataUpdate = TRUE", Comet("NEW2", "c")},
+      {"solar.comet.no2.DataUpdate = TRUE", Comet("0002P", "changed")}};
+  ASSERT_EQ(engine.seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].first);
+    EXPECT_EQ(engine.seen[i].command, expected[i].first);
+    EXPECT_EQ(engine.seen[i].record + "\n", expected[i].second);
+    EXPECT_EQ(engine.seen[i].file, final);
+  }
+  std::string known;
+  for (const std::string& record : engine.Comets()) known += record + "\n";
+  EXPECT_EQ(known, final);
+  // An engine the importer does not know of is told the same and counts the
+  // same; no records are offered to it.
+  EXPECT_EQ(f.Told(f.second), f.Told(engine));
+  EXPECT_EQ(f.second.CometCount(), 4);
+  EXPECT_EQ(f.second.Comets()[2], "");
+}
+
+// An interruption stops the import between records: no further notice, no
+// message, no date; the element file is whole.
+TEST(ElementFileTest, AnInterruptedImportStopsBetweenRecordsWithoutADate) {
+  CometFixture f(2);
+  NotingEngine engine;
+  engine.Doit("solar.comet.file = \"" + f.cometFile + "\"");
+  engine.interruptAt = 1;
+  std::string path = f.home.WriteFile(
+      "comet.txt", Comet("NEW1", "a") + Comet("NEW2", "b") + Comet("0002P", "changed"));
+  ElementFileUpdate update(&engine, nullptr, f.feedback);
+  const int result = update.UpdateCmtElementFile(path, "20261210");
+  platform::ResetInterruption();
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(engine.seen.size(), 1u);
+  EXPECT_TRUE(f.feedback.Messages.empty());
+  EXPECT_EQ(UnderRoot0([] { return CRegistry::ReadText("General", "CvocmtUpdate", "none"); }), "none");
+  EXPECT_EQ(*platform::ReadFileBytes(f.cometFile), Comet("0001P", "old") +
+                                                      Comet("0002P", "changed") +
+                                                      Comet("NEW1", "a") + Comet("NEW2", "b"));
 }
 
 TEST(ElementFileTest, AnImporterThatCannotWriteStopsWithoutADate) {
