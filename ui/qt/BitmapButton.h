@@ -2,10 +2,9 @@
 // disabled), draws the one of its state instead of the usual face.
 #pragma once
 
+#include <QImage>
 #include <QPushButton>
 #include <array>
-
-#include <QImage>
 
 namespace devidu::ui::qt {
 

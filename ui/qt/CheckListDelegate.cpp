@@ -60,8 +60,8 @@ void CheckListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
   const bool enabled = (opt.state & QStyle::State_Enabled) != 0;
   const bool selected = (opt.state & QStyle::State_Selected) != 0;
-  QColor colour = opt.palette.color(QPalette::Active, selected ? QPalette::HighlightedText
-                                                               : QPalette::Text);
+  QColor colour =
+      opt.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
   if (!enabled) {
     colour = Blend(opt.palette.color(QPalette::Active, QPalette::Text),
                    opt.palette.color(QPalette::Active, QPalette::Base), kDisabledTextShare);

@@ -14,9 +14,13 @@ DialogWidget::DialogWidget(Dialog& owner, QWidget* parent) : QDialog(parent), ow
 void DialogWidget::reject() { owner_.DispatchClose(); }
 void DialogWidget::accept() { owner_.DispatchCommand(kIdOk); }
 
+QPoint DialogWidget::ToClient(const QPoint& p) const {
+  return clientArea_ ? clientArea_->mapFrom(this, p) : p;
+}
+
 void DialogWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToClient(event->position().toPoint());
     owner_.OnLButtonDown(Point{p.x(), p.y()});
   }
   QDialog::mousePressEvent(event);
@@ -24,7 +28,7 @@ void DialogWidget::mousePressEvent(QMouseEvent* event) {
 
 void DialogWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToClient(event->position().toPoint());
     owner_.OnLButtonUp(Point{p.x(), p.y()});
   }
   QDialog::mouseReleaseEvent(event);

@@ -16,6 +16,10 @@ class DialogWidget : public QDialog {
  public:
   DialogWidget(Dialog& owner, QWidget* parent);
 
+  // The widget the controls sit on, when it is not the dialog itself;
+  // mouse positions reach the dialog in its coordinates.
+  void SetClientArea(QWidget* area) { clientArea_ = area; }
+
   void reject() override;
   void accept() override;
 
@@ -24,7 +28,10 @@ class DialogWidget : public QDialog {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  QPoint ToClient(const QPoint& p) const;
+
   Dialog& owner_;
+  QWidget* clientArea_ = nullptr;
 };
 
 }  // namespace devidu::ui::qt

@@ -7,19 +7,13 @@
 namespace devidu::ui::qt {
 namespace {
 
-// Preferred installed families, best first.
+// Japanese Gothic families found on Linux desktops, best first: the IPA
+// fonts the dialogs were first laid out with, then Noto Sans CJK JP (most
+// desktops' default), then VL Gothic.
 const QStringList kProportionalGothic = {"IPAPGothic", "IPA Pゴシック", "Noto Sans CJK JP",
-                                         "VL PGothic", "TakaoPGothic"};
-const QStringList kFixedGothic = {"IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP",
-                                  "VL Gothic", "TakaoGothic"};
-
-QString FirstInstalled(const QStringList& families) {
-  const QStringList installed = QFontDatabase::families();
-  for (const QString& family : families) {
-    if (installed.contains(family, Qt::CaseInsensitive)) return family;
-  }
-  return families.front();
-}
+                                         "VL PGothic", "VL Pゴシック"};
+const QStringList kFixedGothic = {"IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP", "VL Gothic",
+                                  "VL ゴシック"};
 
 bool WantsFixedPitch(const FontSpec& spec) {
   const QString face = QString::fromStdString(spec.face);
@@ -27,13 +21,35 @@ bool WantsFixedPitch(const FontSpec& spec) {
          (spec.pitchAndFamily & kFixedPitch) != 0 || (spec.pitchAndFamily & 0xF0) == kFamilyModern;
 }
 
+// The template's face when installed, else the first installed family of
+// `preferred`, else the first family that fontconfig says covers Japanese
+// (a fixed-pitch one for `fixed`); empty when there is none at all.
+QString ChooseFamily(const QString& face, const QStringList& preferred, bool fixed) {
+  const QStringList installed = QFontDatabase::families();
+  if (!face.isEmpty() && installed.contains(face, Qt::CaseInsensitive)) return face;
+  for (const QString& family : preferred) {
+    if (installed.contains(family, Qt::CaseInsensitive)) return family;
+  }
+  const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+  for (const QString& family : japanese) {
+    if (QFontDatabase::isFixedPitch(family) == fixed) return family;
+  }
+  return japanese.isEmpty() ? QString() : japanese.front();
+}
+
 }  // namespace
+
+QString ChosenFamily(const FontSpec& spec) {
+  const bool fixed = WantsFixedPitch(spec);
+  return ChooseFamily(QString::fromStdString(spec.face), fixed ? kFixedGothic : kProportionalGothic,
+                      fixed);
+}
 
 QFont ToQFont(const FontSpec& spec) {
   const bool fixed = WantsFixedPitch(spec);
-  static const QString proportional = FirstInstalled(kProportionalGothic);
-  static const QString fixedFamily = FirstInstalled(kFixedGothic);
-  QFont font(fixed ? fixedFamily : proportional);
+  QFont font;
+  const QString family = ChosenFamily(spec);
+  if (!family.isEmpty()) font.setFamily(family);
   font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
   font.setFixedPitch(fixed);
   if (spec.height > 0) {
@@ -50,8 +66,8 @@ QFont ToQFont(const FontSpec& spec) {
 
 BaseUnits MeasureBaseUnits(const QFont& font) {
   const QFontMetrics metrics(font);
-  const int letters =
-      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return BaseUnits{(letters / 26 + 1) / 2, metrics.height()};
 }
 

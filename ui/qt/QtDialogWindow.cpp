@@ -11,10 +11,16 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "ui/Dialog.h"
 #include "ui/DialogTemplate.h"
@@ -35,6 +41,17 @@ constexpr int kRowPadding = 2;
 // Free pixels kept between a widened control and its right-hand neighbour.
 constexpr int kWidenGap = 2;
 constexpr int kPaneMargin = 2;
+// Rounds of stretching: each makes room for what the one before lacked,
+// and the second one only makes up for rounding.
+constexpr int kFitRounds = 4;
+// The widest a borderless pane may grow across to hold its lines before
+// the layout grows down instead.
+constexpr double kPaneMaxWiden = 1.5;
+constexpr double kPaneWidenStep = 0.02;
+// What the window manager adds round a window (title bar, borders), kept
+// free when the window is fitted to the screen.
+constexpr int kFrameAllowanceX = 16;
+constexpr int kFrameAllowanceY = 48;
 
 bool MayWiden(const ControlTemplate& c) {
   return c.kind == ControlKind::AutoRadioButton || c.kind == ControlKind::AutoCheckBox ||
@@ -65,6 +82,28 @@ void SetLabelText(QLabel* label, const QString& text) {
   label->setToolTip(QString());
 }
 
+QString WithoutMnemonic(QString text) {
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  return text;
+}
+
+// Height of a borderless pane's lines at a viewport `width` pixels wide.
+int PaneTextHeight(RichTextPane* pane, int width) {
+  std::unique_ptr<QTextDocument> doc(pane->document()->clone());
+  doc->setDefaultFont(pane->font());
+  doc->setTextWidth(width);
+  return static_cast<int>(std::ceil(doc->size().height()));
+}
+
+int PaneViewportWidth(RichTextPane* pane, int width) {
+  const int bar = pane->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                      ? pane->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pane)
+                      : 0;
+  return width - 2 * pane->frameWidth() - bar;
+}
+
 // A plain label passes mouse presses on to the dialog; only the text of
 // labels that name a control gets a mnemonic.
 QLabel* MakeLabel(const ControlTemplate& c, QWidget* parent) {
@@ -89,9 +128,9 @@ void QtDialogWindow::Build() {
   const QFont font = ToQFont(tmpl_.font);
   widget_->setFont(font);
   widget_->setWindowTitle(Q(tmpl_.title));
-  base_ = MeasureBaseUnits(font);
-  const Rect size = DialogUnitsToPixels(Rect{0, 0, tmpl_.width, tmpl_.height}, base_);
-  widget_->setFixedSize(size.Width(), size.Height());
+  content_ = widget_;
+  // The metrics of the font the dialog actually gets, not of the one asked for.
+  base_ = MeasureBaseUnits(widget_->font());
 
   QButtonGroup* radioGroup = nullptr;
   QLabel* pendingBuddy = nullptr;
@@ -152,9 +191,8 @@ void QtDialogWindow::Build() {
         // A pane without a border is sized for its lines alone.
         pane->document()->setDocumentMargin((c.styles & style::kBorder) ? kPaneMargin : 0);
         pane->setFrameShape((c.styles & style::kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
-        pane->setVerticalScrollBarPolicy((c.styles & style::kDisableNoScroll)
-                                             ? Qt::ScrollBarAlwaysOn
-                                             : Qt::ScrollBarAsNeeded);
+        pane->setVerticalScrollBarPolicy(
+            (c.styles & style::kDisableNoScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
         pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         w = pane;
         break;
@@ -165,7 +203,7 @@ void QtDialogWindow::Build() {
         list->setUniformItemSizes(true);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         list->setHorizontalScrollBarPolicy((c.styles & style::kHScroll) ? Qt::ScrollBarAsNeeded
-                                                                         : Qt::ScrollBarAlwaysOff);
+                                                                        : Qt::ScrollBarAlwaysOff);
         list->setItemDelegate(new CheckListDelegate(list));
         list->setStyle(DialogStyle::Instance());
         w = list;
@@ -180,8 +218,6 @@ void QtDialogWindow::Build() {
         break;
       }
     }
-    const Rect r = DialogUnitsToPixels(c.DialogUnitRect(), base_);
-    w->setGeometry(r.left, r.top, r.Width(), r.Height());
     w->setEnabled((c.styles & style::kDisabled) == 0);
     w->setFocusPolicy((c.styles & style::kTabStop) || IsButtonKind(c.kind) ||
                               c.kind == ControlKind::Edit || c.kind == ControlKind::ListBox ||
@@ -206,7 +242,145 @@ void QtDialogWindow::Build() {
   }
   // Group boxes are frames behind the controls they surround.
   for (QWidget* box : groupBoxes) box->lower();
+  Place();
+}
+
+QRect QtDialogWindow::ToPixels(const Rect& du) const {
+  auto x = [this](int v) { return static_cast<int>(std::lround(v * base_.x * stretchX_ / 4.0)); };
+  auto y = [this](int v) { return static_cast<int>(std::lround(v * base_.y * stretchY_ / 8.0)); };
+  return QRect(QPoint(x(du.left), y(du.top)), QPoint(x(du.right) - 1, y(du.bottom) - 1));
+}
+
+void QtDialogWindow::Place() {
+  const QSize size = ToPixels(Rect{0, 0, tmpl_.width, tmpl_.height}).size();
+  if (content_ == widget_) {
+    widget_->setFixedSize(size);
+  } else {
+    content_->setFixedSize(size);
+  }
+  // A control that reaches past the dialog's edge (the failure prompt's
+  // text does) ends at the edge, where the window would cut it anyway.
+  const QRect client(QPoint(0, 0), size);
+  for (std::size_t i = 0; i < tmpl_.controls.size(); ++i) {
+    built_[i]->setGeometry(ToPixels(tmpl_.controls[i].DialogUnitRect()).intersected(client));
+  }
   WidenToText();
+  // A shortened text is shortened again for its label's new width.
+  for (QWidget* w : built_) {
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label && label->property(kFullText).isValid()) {
+      SetLabelText(label, label->property(kFullText).toString());
+    }
+  }
+}
+
+// What each text control lacks, as the factor by which the layout must
+// grow across and down to give it: the text's advance and height in the
+// control's font, plus what the style puts round a mark or a button face.
+void QtDialogWindow::MeasureShortfall(double* across, double* down) const {
+  *across = 1.0;
+  *down = 1.0;
+  auto need = [&](QWidget* w, int width, int height) {
+    if (w->width() > 0) *across = std::max(*across, static_cast<double>(width) / w->width());
+    if (w->height() > 0) *down = std::max(*down, static_cast<double>(height) / w->height());
+  };
+  for (std::size_t i = 0; i < tmpl_.controls.size(); ++i) {
+    QWidget* w = built_[i];
+    const QFontMetrics metrics(w->font());
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->text().isEmpty() || !label->pixmap().isNull()) continue;
+      need(w, label->sizeHint().width(), metrics.height());
+    } else if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) {
+      // The mark, the gap, the text: where the style starts the text.
+      const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+      QStyleOptionButton option;
+      option.initFrom(w);
+      const QRect text = w->style()->subElementRect(
+          radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, w);
+      const int mark = w->style()->pixelMetric(
+          radio ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight, &option, w);
+      need(w,
+           text.left() +
+               metrics.horizontalAdvance(WithoutMnemonic(static_cast<QAbstractButton*>(w)->text())),
+           std::max(metrics.height(), mark));
+    } else if (auto* button = dynamic_cast<BitmapButton*>(w)) {
+      // A button whose text names its bitmaps shows a picture, not text.
+      const std::string text = button->text().toStdString();
+      if (button->HasBitmaps() || text.empty() || Resources::FindBitmap(text + "U")) continue;
+      QStyleOptionButton option;
+      option.initFrom(button);
+      const QRect inner =
+          button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+      need(w,
+           metrics.horizontalAdvance(WithoutMnemonic(button->text())) + margin +
+               (w->width() - inner.width()),
+           metrics.height() + (w->height() - inner.height()));
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+      if (!box->title().isEmpty()) need(w, box->minimumSizeHint().width(), 0);
+    } else if (auto* pane = dynamic_cast<RichTextPane*>(w)) {
+      // A borderless pane is sized for its lines: it grows across (up to a
+      // limit) until they fit its height, else down.
+      if (pane->frameShape() != QFrame::NoFrame || pane->Text().isEmpty()) continue;
+      const int room = w->height() - 2 * pane->frameWidth();
+      double widen = 1.0;
+      while (widen <= kPaneMaxWiden &&
+             PaneTextHeight(pane, PaneViewportWidth(pane, static_cast<int>(w->width() * widen))) >
+                 room) {
+        widen += kPaneWidenStep;
+      }
+      if (widen <= kPaneMaxWiden) {
+        *across = std::max(*across, widen);
+      } else {
+        need(w, 0,
+             PaneTextHeight(pane, PaneViewportWidth(pane, w->width())) + 2 * pane->frameWidth());
+      }
+    }
+  }
+}
+
+void QtDialogWindow::FitLayout() {
+  if (fitted_) return;
+  fitted_ = true;
+  for (int round = 0; round < kFitRounds; ++round) {
+    double across = 1.0, down = 1.0;
+    MeasureShortfall(&across, &down);
+    if (across <= 1.0 && down <= 1.0) break;
+    stretchX_ *= across;
+    stretchY_ *= down;
+    Place();
+  }
+  FitToScreen();
+}
+
+// A window larger than the screen's free area keeps its size where it
+// fits and scrolls its controls: shrinking the texts would clip them again.
+void QtDialogWindow::FitToScreen() {
+  QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
+  if (!screen || scroll_) return;
+  const QSize room = screen->availableGeometry().size() - QSize(kFrameAllowanceX, kFrameAllowanceY);
+  const QSize client = widget_->size();
+  if (client.width() <= room.width() && client.height() <= room.height()) return;
+  content_ = new QWidget;
+  content_->setFixedSize(client);
+  for (QWidget* w : built_) {
+    const bool hidden = w->isHidden();
+    const QRect geometry = w->geometry();
+    w->setParent(content_);
+    w->setGeometry(geometry);
+    if (!hidden) w->show();
+  }
+  scroll_ = new QScrollArea(widget_);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidget(content_);
+  const int bar = widget_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget_);
+  QSize size = client;
+  if (size.height() > room.height()) size = QSize(size.width() + bar, room.height());
+  if (size.width() > room.width())
+    size = QSize(room.width(), std::min(size.height() + bar, room.height()));
+  widget_->setFixedSize(size);
+  scroll_->setGeometry(0, 0, size.width(), size.height());
+  widget_->SetClientArea(content_);
 }
 
 // Qt's marks and the mapped fonts are a little wider than the platform's,
@@ -218,17 +392,19 @@ void QtDialogWindow::WidenToText() {
     const ControlTemplate& c = tmpl_.controls[i];
     QWidget* w = built_[i];
     if (!MayWiden(c) || w->sizeHint().width() <= w->width()) continue;
-    int limit = widget_->width() - kWidenGap;
+    int limit = content_->width() - kWidenGap;
     for (std::size_t j = 0; j < tmpl_.controls.size(); ++j) {
       QWidget* other = built_[j];
       if (j == i || tmpl_.controls[j].kind == ControlKind::GroupBox) continue;
-      const bool sameRow = other->y() < w->y() + w->height() && w->y() < other->y() + other->height();
+      const bool sameRow =
+          other->y() < w->y() + w->height() && w->y() < other->y() + other->height();
       if (sameRow && other->x() > w->x()) limit = std::min(limit, other->x() - kWidenGap);
     }
     // A group box the control sits in is a limit as well.
     for (std::size_t j = 0; j < tmpl_.controls.size(); ++j) {
       QWidget* box = built_[j];
-      if (tmpl_.controls[j].kind == ControlKind::GroupBox && box->geometry().contains(w->geometry())) {
+      if (tmpl_.controls[j].kind == ControlKind::GroupBox &&
+          box->geometry().contains(w->geometry())) {
         limit = std::min(limit, box->x() + box->width() - kWidenGap);
       }
     }
@@ -252,12 +428,16 @@ RichTextPane* QtDialogWindow::Pane(int id) const {
   return dynamic_cast<RichTextPane*>(ControlWidget(id));
 }
 
-void QtDialogWindow::Show() { widget_->show(); }
+void QtDialogWindow::Show() {
+  FitLayout();
+  widget_->show();
+}
 
 int QtDialogWindow::RunModal() {
   // EndDialog from OnInitDialog ends the dialog before it is shown.
   if (ended_) return result_;
   running_ = true;
+  FitLayout();
   widget_->exec();
   running_ = false;
   if (!ended_) {
@@ -369,13 +549,14 @@ int QtDialogWindow::TextWidth(int id, const std::string& text) const {
 // labels, marks, buttons and panes are one dark look together.
 void QtDialogWindow::SetVisualStyles(int id, bool on) {
   auto* frame = qobject_cast<QFrame*>(ControlWidget(id));
-  if (!frame) return;
+  const ControlTemplate* c = tmpl_.Find(id);
+  // A control without a border has no frame to change.
+  if (!frame || !c || (c->styles & style::kBorder) == 0) return;
   frame->setFrameStyle(on ? QFrame::StyledPanel : (QFrame::Panel | QFrame::Sunken));
 }
 
 void QtDialogWindow::SetDarkLook(bool dark) {
-  if (dark != IsDark(widget_->palette()))
-    widget_->setPalette(dark ? DarkPalette() : QPalette());
+  if (dark != IsDark(widget_->palette())) widget_->setPalette(dark ? DarkPalette() : QPalette());
 }
 
 void QtDialogWindow::SetBackgroundColor(int id, Rgb color) {

@@ -1,6 +1,14 @@
 // The Qt peer of a dialog: a DialogWidget with one real widget per
 // template control, placed at its dialog-unit rectangle converted with the
-// base units measured from the dialog's font.
+// base units measured from the font the dialog gets (so the window grows
+// and shrinks with the font).
+//
+// Before the window first shows, its layout is fitted to the texts it then
+// holds: a label, mark or button whose text is still wider (or taller) than
+// its control after growing into free space stretches the whole layout
+// across (or down) by the factor it lacks, so every text shows whole and
+// the controls keep their places relative to each other. A window larger
+// than the screen's free area then puts its controls in a scroll area.
 #pragma once
 
 #include <QPointer>
@@ -15,6 +23,7 @@ class QWidget;
 class QListWidget;
 class QProgressBar;
 class QButtonGroup;
+class QScrollArea;
 
 namespace devidu::ui::qt {
 
@@ -26,6 +35,18 @@ class QtDialogWindow : public DialogWindow {
   ~QtDialogWindow() override;
 
   DialogWidget* Widget() const { return widget_; }
+  // The widget the controls sit on: the dialog itself, or the inner widget
+  // of its scroll area. Control rectangles are in its coordinates.
+  QWidget* ClientArea() const { return content_; }
+  bool IsScrollable() const { return scroll_ != nullptr; }
+  // How far the layout is stretched beyond the font's dialog units (1: not).
+  double StretchX() const { return stretchX_; }
+  double StretchY() const { return stretchY_; }
+  // A dialog-unit rectangle in pixels of this window's layout.
+  QRect ToPixels(const Rect& dialogUnits) const;
+  // Fits the layout to the texts and the screen (once; Show and RunModal
+  // call it before the window appears).
+  void FitLayout();
   // The widget of a control; null for an unknown id.
   QWidget* ControlWidget(int id) const;
 
@@ -79,7 +100,11 @@ class QtDialogWindow : public DialogWindow {
 
  private:
   void Build();
+  void Place();
   void WidenToText();
+  // Factors by which the layout lacks room for the controls' texts.
+  void MeasureShortfall(double* across, double* down) const;
+  void FitToScreen();
   QListWidget* List(int id) const;
   QProgressBar* ProgressBar(int id) const;
   RichTextPane* Pane(int id) const;
@@ -92,6 +117,11 @@ class QtDialogWindow : public DialogWindow {
   std::map<int, QWidget*> controls_;
   std::map<int, FontSpec> fonts_;
   std::map<int, int> rowHeights_;
+  QWidget* content_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  double stretchX_ = 1.0;
+  double stretchY_ = 1.0;
+  bool fitted_ = false;
   bool ended_ = false;
   bool running_ = false;
   bool capture_ = false;

@@ -112,7 +112,7 @@ void RichTextPane::mouseReleaseEvent(QMouseEvent* event) {
 void RichTextPane::mouseMoveEvent(QMouseEvent* event) {
   CharRange range;
   viewport()->setCursor(LinkAt(event->position().toPoint(), &range) ? Qt::PointingHandCursor
-                                                                      : Qt::IBeamCursor);
+                                                                    : Qt::IBeamCursor);
   QTextEdit::mouseMoveEvent(event);
 }
 
