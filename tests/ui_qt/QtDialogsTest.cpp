@@ -3,8 +3,8 @@
 // text's clicks, and a PNG of every dialog under <build>/screenshots/.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,8 +13,8 @@
 #include <QStyle>
 
 #include "dialog/CQelEluDlg.h"
-#include "res/ModuleResources.h"
 #include "host/CRegistry.h"
+#include "res/ModuleResources.h"
 #include "tests/support/SandboxHome.h"
 #include "ui/Dialog.h"
 #include "ui/DialogTemplate.h"
@@ -82,14 +82,20 @@ TEST(QtDialogsTest, EveryDialogBuildsFromItsTemplate) {
     QtDialogWindow& window = QtWindow(dialog);
     const BaseUnits base = window.DialogBaseUnits();
     EXPECT_GT(base.x, 0);
+    // Dialog units of the font's base units, stretched alike across and
+    // down where a text needs it (never with the IPA fonts).
     const Rect size = DialogUnitsToPixels(Rect{0, 0, tmpl->width, tmpl->height}, base);
-    EXPECT_EQ(window.Widget()->size(), QSize(size.Width(), size.Height()));
+    const QRect client = window.ToPixels(Rect{0, 0, tmpl->width, tmpl->height});
+    if (window.StretchX() == 1.0 && window.StretchY() == 1.0) {
+      EXPECT_EQ(client.size(), QSize(size.Width(), size.Height()));
+    }
+    EXPECT_EQ(window.ClientArea()->size(), client.size());
     EXPECT_EQ(window.Widget()->windowTitle().toStdString(), tmpl->title);
-    const auto children = window.Widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto children = window.ClientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (const ControlTemplate& c : tmpl->controls) {
       SCOPED_TRACE(c.text);
-      const Rect r = DialogUnitsToPixels(c.DialogUnitRect(), base);
-      const QRect expected(r.left, r.top, r.Width(), r.Height());
+      // A control reaching past the dialog's edge ends there.
+      const QRect expected = window.ToPixels(c.DialogUnitRect()).intersected(client);
       QWidget* w = nullptr;
       if (c.id != kStaticId) {
         w = window.ControlWidget(c.id);
@@ -159,7 +165,7 @@ TEST_F(EluDlgQtTest, DisabledRowRefusesTheUsersTick) {
   }
   EXPECT_EQ(dialog.CheckList.GetCheck(0), 1);  // the click does tick an enabled row
   EXPECT_EQ(dialog.CheckList.GetCheck(1), 0);
-  dialog.CheckList.SetCheck(1, 1);             // the program still can
+  dialog.CheckList.SetCheck(1, 1);  // the program still can
   EXPECT_EQ(dialog.CheckList.GetCheck(1), 1);
 }
 
@@ -182,8 +188,8 @@ TEST_F(EluDlgQtTest, ClickOnStatusTextReachesTheDialog) {
   ASSERT_EQ(dialog.ups.size(), 1u);
   EXPECT_EQ(dialog.downs[0], (Point{expected.x(), expected.y()}));
   EXPECT_EQ(dialog.ups[0], (Point{expected.x(), expected.y()}));
-  const int textWidth = status->fontMetrics().horizontalAdvance(
-      QString::fromStdString(ui::LoadString(30159)));
+  const int textWidth =
+      status->fontMetrics().horizontalAdvance(QString::fromStdString(ui::LoadString(30159)));
   EXPECT_EQ(dialog.StatusHotRect.right, status->x() + textWidth);
   EXPECT_EQ(status->property("text").toString().toStdString(), ui::LoadString(30169));  // scanned
 }
@@ -218,7 +224,8 @@ TEST_F(EluDlgQtTest, Screenshots) {
       prompt.SetItemText(31002, "localhost");
       prompt.SetItemText(31004, "3128");
       prompt.CheckItem(30037, true);
-      prompt.Window()->SetBackgroundColor(31007, QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFF);
+      prompt.Window()->SetBackgroundColor(
+          31007, QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFF);
     }
     SaveScreenshot(prompt, p.name);
     prompt.DestroyWindow();
