@@ -31,6 +31,7 @@
 #include "checks/CFailOnBootDlg.h"
 #include "dialog/CQelEluDlg.h"
 #include "dialog/CQeleluSettingDlg.h"
+#include "host/CCvoDialog.h"
 #include "host/CRegistry.h"
 #include "host/StandInEngine.h"
 #include "tests/support/ChildProcess.h"
@@ -233,13 +234,19 @@ TEST(FontLayoutCase, EveryDialogFits) {
   CheckDialog(window, prefix + "30102-data-update", family);
   window.DestroyWindow();
 
-  CQeleluSettingDlg settings(nullptr);
-  settings.UseProxy = 1;
-  settings.ProxyAddress = "proxy.example.jp";
-  settings.ProxyPort = 8080;
-  ASSERT_TRUE(settings.Create());
-  CheckDialog(settings, prefix + "30101-settings", family);
-  settings.DestroyWindow();
+  // The settings dialog in both looks: the dark one takes its description
+  // pane's visual styles off.
+  for (int theme : {1, 0}) {
+    CCvoDialog::SetDefaultTheme(theme);
+    CQeleluSettingDlg settings(nullptr);
+    settings.UseProxy = 1;
+    settings.ProxyAddress = "proxy.example.jp";
+    settings.ProxyPort = 8080;
+    ASSERT_TRUE(settings.Create());
+    CheckDialog(settings, prefix + "30101-settings" + (theme ? "" : "-dark"), family);
+    settings.DestroyWindow();
+  }
+  CCvoDialog::SetDefaultTheme(1);
 
   CCheckOnBootDlg checkOnBoot(nullptr);
   ASSERT_TRUE(checkOnBoot.Create());
