@@ -110,7 +110,12 @@ install(FILES ${PROJECT_BINARY_DIR}/data/${DEVIDU_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT runtime)
 install(FILES ${PROJECT_BINARY_DIR}/data/${DEVIDU_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT runtime)
-install(FILES ${PROJECT_BINARY_DIR}/data/devidu.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+# Manual pages are installed compressed, as Debian ships them.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/data/devidu.1.gz
+  COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/data/devidu.1 > ${PROJECT_BINARY_DIR}/data/devidu.1.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/data/devidu.1 VERBATIM)
+add_custom_target(devidu_man ALL DEPENDS ${PROJECT_BINARY_DIR}/data/devidu.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/data/devidu.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 install(FILES ${DEVIDU_DATA}/devidu.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME devidu COMPONENT runtime)
 if(EXISTS ${DEVIDU_DATA}/icons/hicolor)

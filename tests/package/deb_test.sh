@@ -41,7 +41,7 @@ has runtime "^/usr/lib/(.*/)?libdevidu\.so\.$major\.0$"
 has runtime "^/usr/lib/(.*/)?libdevidu\.so\.$major$"
 has runtime '^/usr/share/applications/com\.example\.devidu\.desktop$'
 has runtime '^/usr/share/metainfo/com\.example\.devidu\.metainfo\.xml$'
-has runtime '^/usr/share/man/man1/devidu\.1'
+has runtime '^/usr/share/man/man1/devidu\.1\.gz$'
 has runtime '^/usr/share/bash-completion/completions/devidu$'
 has runtime '^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/devidu\.png$'
 lacks runtime '^/usr/include/'

@@ -44,7 +44,7 @@ expected=(
   "$libdir/pkgconfig/devidu.pc"
   "share/applications/$app_id.desktop"
   "share/metainfo/$app_id.metainfo.xml"
-  share/man/man1/devidu.1
+  share/man/man1/devidu.1.gz
   share/bash-completion/completions/devidu
 )
 if [[ $gui == ON ]]; then
@@ -95,7 +95,7 @@ if ! appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" 
   fail "appstreamcli validate:"
   cat "$work/appstream.log" >&2
 fi
-man_warnings=$(MANWIDTH=80 man --warnings -l "$root/share/man/man1/devidu.1" 2>&1 >"$work/man.txt") || true
+man_warnings=$(MANWIDTH=80 man --warnings -l "$root/share/man/man1/devidu.1.gz" 2>&1 >"$work/man.txt") || true
 [[ -z $man_warnings ]] || fail "man page warnings: $man_warnings"
 grep -q 'EXIT STATUS' "$work/man.txt" || fail "man page did not render"
 
