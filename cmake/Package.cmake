@@ -24,13 +24,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME devidu)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
+# The summary line of both packages is CPACK_PACKAGE_DESCRIPTION_SUMMARY;
+# these are the long descriptions.
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
-    "data update module of the Celvaro planetarium
- devidu reads an update catalogue from the update server (HTTP or HTTPS,
- directly or through a proxy) or from a file, lists the astronomical data
- newer than what is installed, downloads the chosen items and installs them
- into the per-user data folders. It brings the devidu command, the data
- update window and the libraries libdevidu and libdevidu_qt.")
+    "devidu reads an update catalogue from the update server (HTTP or HTTPS, directly or through a proxy) or from a file, lists the astronomical data newer than what is installed, downloads the chosen items and installs them into the per-user data folders. This package brings the devidu command, the data update window and the libraries libdevidu and libdevidu_qt.")
 # What dpkg-shlibdeps cannot see: the trust store for https addresses and a
 # Japanese font for the window.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS
@@ -43,8 +40,6 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME devidu-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "devidu (= ${PROJECT_VERSION}-1)")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
-    "data update module of the Celvaro planetarium (development files)
- Headers, the CMake package (find_package(devidu)) and the pkg-config files
- for host applications that embed the devidu data update module.")
+    "Development files: the headers, the CMake package (find_package(devidu)) and the pkg-config files for host applications that embed the devidu data update module.")
 
 include(CPack)
