@@ -17,11 +17,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWindow>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -230,7 +233,32 @@ TEST(FontLayoutCase, EveryDialogFits) {
   StandInEngine engine;
   CQelEluDlg window(&engine, nullptr, nullptr);
   ASSERT_TRUE(window.Create());
-  window.DispatchCommand(CQelEluDlg::kScanButton);  // rows in the list
+  {
+    // A click on the status text scans (rows in the list): the mouse
+    // reaches the dialog in its client coordinates, scrolled or not.
+    auto& qtWindow = dynamic_cast<ui::qt::QtDialogWindow&>(*window.Window());
+    QWidget* status = qtWindow.ControlWidget(CQelEluDlg::kStatusLine);
+    ASSERT_NE(status, nullptr);
+    QWidget* top = qtWindow.Widget();
+    QApplication::processEvents();
+    if (auto* scroll = top->findChild<QScrollArea*>()) {
+      // Scrolled a little, so client and window coordinates differ.
+      scroll->verticalScrollBar()->setValue(
+          std::min(status->y() / 2, scroll->verticalScrollBar()->maximum()));
+      EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+      QApplication::processEvents();
+    }
+    const QPoint at = status->mapTo(top, QPoint(4, status->height() / 2));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(
+          type, QPointF(at), QPointF(at), QPointF(top->mapToGlobal(at)), Qt::LeftButton,
+          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(top->windowHandle(), &event);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(window.ItemText(CQelEluDlg::kStatusLine), ui::LoadString(30169))
+        << (qtWindow.IsScrollable() ? "scrolled" : "not scrolled");
+  }
   CheckDialog(window, prefix + "30102-data-update", family);
   window.DestroyWindow();
 
