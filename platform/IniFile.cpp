@@ -6,25 +6,6 @@
 namespace devidu::platform {
 namespace {
 
-// Turns the file's bytes into UTF-8 text, by its byte-order mark or, without
-// one, as 8-bit text in the code page.
-std::string DecodeFile(std::string_view bytes) {
-  auto starts = [&](std::string_view bom) { return bytes.substr(0, bom.size()) == bom; };
-  if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
-    bool little = bytes[0] == '\xFF';
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      auto lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
-      auto hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
-      units += static_cast<char16_t>(lo | (hi << 8));
-    }
-    return Utf16ToUtf8(units);
-  }
-  if (starts("\xEF\xBB\xBF")) return AnsiToUtf8WithCodePage(bytes.substr(3), "UTF-8");
-  return AnsiToUtf8(bytes, /*stopAtNul=*/false);
-}
-
 // Cuts a value to the reader's limit, counted in UTF-16 code units, never
 // in the middle of a character.
 std::string CutValue(std::string value) {
@@ -47,7 +28,7 @@ std::string_view Unquote(std::string_view value) {
 
 IniFile IniFile::Parse(std::string_view bytes) {
   IniFile ini;
-  std::string text = DecodeFile(bytes);
+  std::string text = DecodeText(bytes);
   Section* current = nullptr;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -60,9 +41,10 @@ IniFile IniFile::Parse(std::string_view bytes) {
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       std::string_view name = line.substr(1);
-      if (auto close = name.find(']'); close != std::string_view::npos) name = name.substr(0, close);
+      if (auto close = name.find(']'); close != std::string_view::npos)
+        name = name.substr(0, close);
       name = Trim(name);
-      std::string key = ToLowerAscii(name);
+      std::string key = FoldCase(name);
       if (auto it = ini.index_.find(key); it != ini.index_.end()) {
         current = nullptr;  // a repeated section: the first one answers
         continue;
@@ -77,7 +59,7 @@ IniFile IniFile::Parse(std::string_view bytes) {
     if (eq == std::string_view::npos) continue;
     std::string_view name = TrimRight(line.substr(0, eq));
     if (name.empty()) continue;
-    std::string key = ToLowerAscii(name);
+    std::string key = FoldCase(name);
     if (current->index.count(key)) continue;
     std::string_view value = Unquote(TrimLeft(line.substr(eq + 1)));
     current->index.emplace(key, current->entries.size());
@@ -93,14 +75,14 @@ std::optional<IniFile> IniFile::Load(const std::string& path) {
 }
 
 const IniFile::Section* IniFile::Find(std::string_view section) const {
-  auto it = index_.find(ToLowerAscii(Trim(section)));
+  auto it = index_.find(FoldCase(Trim(section)));
   return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
 std::string IniFile::Get(std::string_view section, std::string_view key,
                          std::string_view fallback) const {
   if (const Section* s = Find(section)) {
-    auto it = s->index.find(ToLowerAscii(Trim(key)));
+    auto it = s->index.find(FoldCase(Trim(key)));
     if (it != s->index.end()) return s->entries[it->second].second;
   }
   return std::string(fallback);
@@ -108,7 +90,7 @@ std::string IniFile::Get(std::string_view section, std::string_view key,
 
 bool IniFile::Has(std::string_view section, std::string_view key) const {
   const Section* s = Find(section);
-  return s != nullptr && s->index.count(ToLowerAscii(Trim(key))) != 0;
+  return s != nullptr && s->index.count(FoldCase(Trim(key))) != 0;
 }
 
 std::vector<std::string> IniFile::Sections() const {

@@ -2,7 +2,9 @@
 //
 // The bytes are parsed once into an index; every look-up is answered from
 // it. Results match what the module expects of an INI reader:
-//  - section and key names compare without regard to ASCII case;
+//  - section and key names compare without regard to case, every letter
+//    folded by simple Unicode case folding (Ä and ä, Ｗ and ｗ, Σ and σ,
+//    Д and д meet; kana and kanji have no case);
 //  - blanks around names and values are dropped;
 //  - a value enclosed in one pair of matching single or double quotes is
 //    returned without them;
@@ -10,7 +12,8 @@
 //  - when a section or key occurs twice, the first occurrence wins;
 //  - a value is cut to kMaxValueLength characters (UTF-16 code units);
 //  - the bytes may be UTF-16LE or UTF-16BE with a byte-order mark, UTF-8
-//    with a byte-order mark, or 8-bit text in the code page (platform/Text.h).
+//    with a byte-order mark, or 8-bit text in the code page, decided once
+//    for the whole file (platform/Text.h, DecodeText).
 //  - lines end with LF, CRLF or CR; lines starting with ';' are comments;
 //    a line without '=' inside a section is ignored.
 // Binary or truncated input never fails: it yields whatever sections and
@@ -49,12 +52,12 @@ class IniFile {
   struct Section {
     std::string name;
     std::vector<std::pair<std::string, std::string>> entries;  // name, value
-    std::unordered_map<std::string, std::size_t> index;        // lower-case name -> entry
+    std::unordered_map<std::string, std::size_t> index;        // folded name -> entry
   };
   const Section* Find(std::string_view section) const;
 
   std::vector<Section> sections_;
-  std::unordered_map<std::string, std::size_t> index_;  // lower-case name -> section
+  std::unordered_map<std::string, std::size_t> index_;  // folded name -> section
 };
 
 }  // namespace devidu::platform

@@ -10,10 +10,16 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/CaseFolding.h"
+
 namespace devidu::platform {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// The code page of the Japanese systems the vendor's catalogues are written
+// on; 8-bit text that is not UTF-8 is read in it in a UTF-8 locale.
+constexpr const char* kJapaneseCodePage = "CP932";
+constexpr const char* kAutomaticCodePages = "UTF-8/CP932";
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -77,16 +83,42 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   return c;
 }
 
-std::string ValidUtf8(std::string_view s, bool stopAtNul) {
+// Every invalid sequence becomes U+FFFD; `exact` turns false when one did.
+std::string ValidUtf8(std::string_view s, bool stopAtNul, bool* exact = nullptr) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     if (stopAtNul && s[i] == '\0') break;
-    AppendUtf8(out, DecodeUtf8(s, i));
+    const std::size_t start = i;
+    const char32_t c = DecodeUtf8(s, i);
+    // U+FFFD written in the text itself takes three bytes; a replacement one.
+    if (c == kReplacement && i - start == 1 && exact != nullptr) *exact = false;
+    AppendUtf8(out, c);
   }
   return out;
 }
 
+bool IsValidUtf16(std::u16string_view units) {
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (u >= 0xDC00 && u <= 0xDFFF) return false;
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t start = i;
+    if (DecodeUtf8(s, i) == kReplacement && i - start == 1) return false;
+  }
+  return true;
+}
+
+// The code page pinned by SetAnsiCodePage; empty for the automatic choice.
 std::mutex gCodePageMutex;
 std::string gPinnedCodePage;
 
@@ -102,15 +134,28 @@ bool IsAsciiName(const std::string& name) {
   return n == "ansi_x3.4-1968" || n == "ascii" || n == "us-ascii" || n.empty();
 }
 
-std::string CurrentCodePage() {
-  std::lock_guard lock(gCodePageMutex);
-  if (!gPinnedCodePage.empty()) return gPinnedCodePage;
+// The locale's character set, read once; "UTF-8" for UTF-8 and ASCII locales.
+const std::string& LocaleCodePage() {
   static const std::string fromLocale = [] {
     std::setlocale(LC_CTYPE, "");
     std::string name = nl_langinfo(CODESET);
-    return IsAsciiName(name) ? std::string("UTF-8") : name;
+    return IsAsciiName(name) || IsUtf8Name(name) ? std::string("UTF-8") : name;
   }();
   return fromLocale;
+}
+
+// The code page text is converted from: the pinned one, the locale's, or
+// (empty) the automatic choice between UTF-8 and CP932.
+std::string ReadingCodePage() {
+  std::lock_guard lock(gCodePageMutex);
+  if (!gPinnedCodePage.empty()) return gPinnedCodePage;
+  return IsUtf8Name(LocaleCodePage()) ? std::string() : LocaleCodePage();
+}
+
+// The code page text is converted to: as read, UTF-8 for the automatic choice.
+std::string WritingCodePage() {
+  std::string cp = ReadingCodePage();
+  return cp.empty() ? std::string("UTF-8") : cp;
 }
 
 // Converts with iconv; a byte sequence the source set does not define is
@@ -118,9 +163,13 @@ std::string CurrentCodePage() {
 // by `skip(input, left)` bytes.
 template <typename Skip>
 std::string Convert(const std::string& to, const std::string& from, std::string_view in,
-                    std::string_view replacement, Skip skip) {
+                    std::string_view replacement, Skip skip, bool* exact = nullptr) {
   iconv_t cd = iconv_open(to.c_str(), from.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // Only names checked by SetAnsiCodePage or the locale's own get here.
+    if (exact != nullptr) *exact = false;
+    return std::string(in);
+  }
   std::string out;
   out.reserve(in.size() * 2 + 16);
   char* inPtr = const_cast<char*>(in.data());
@@ -135,6 +184,7 @@ std::string Convert(const std::string& to, const std::string& from, std::string_
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL (truncated at the end): replace and step over.
       out.append(replacement);
+      if (exact != nullptr) *exact = false;
       size_t n = skip(inPtr, inLeft);
       inPtr += n;
       inLeft -= n;
@@ -186,28 +236,49 @@ std::size_t Utf16Length(std::string_view utf8) {
   return n;
 }
 
-std::string AnsiCodePage() { return CurrentCodePage(); }
-
-void SetAnsiCodePage(const std::string& name) {
-  std::lock_guard lock(gCodePageMutex);
-  gPinnedCodePage = name;
+std::string AnsiCodePage() {
+  std::string cp = ReadingCodePage();
+  return cp.empty() ? std::string(kAutomaticCodePages) : cp;
 }
 
-std::string AnsiToUtf8(std::string_view bytes, bool stopAtNul) {
+bool SetAnsiCodePage(const std::string& name) {
+  std::string pinned = name;
+  const std::string lower = ToLowerAscii(name);
+  if (lower.empty() || lower == "auto") {
+    pinned.clear();
+  } else if (IsUtf8Name(name)) {
+    pinned = "UTF-8";
+  } else if (lower == "cp932") {
+    pinned = kJapaneseCodePage;
+  } else {
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+  }
+  std::lock_guard lock(gCodePageMutex);
+  gPinnedCodePage = pinned;
+  return true;
+}
+
+std::string AnsiToUtf8(std::string_view bytes, bool stopAtNul, bool* exact) {
   if (stopAtNul) {
     auto nul = bytes.find('\0');
     if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
   }
-  return AnsiToUtf8WithCodePage(bytes, CurrentCodePage());
+  std::string cp = ReadingCodePage();
+  if (cp.empty()) cp = IsValidUtf8(bytes) ? "UTF-8" : kJapaneseCodePage;
+  return AnsiToUtf8WithCodePage(bytes, cp, exact);
 }
 
-std::string AnsiToUtf8WithCodePage(std::string_view bytes, const std::string& codePage) {
-  if (IsUtf8Name(codePage)) return ValidUtf8(bytes, false);
-  return Convert("UTF-8", codePage, bytes, "\xEF\xBF\xBD", [](const char*, size_t) { return 1; });
+std::string AnsiToUtf8WithCodePage(std::string_view bytes, const std::string& codePage,
+                                   bool* exact) {
+  if (IsUtf8Name(codePage)) return ValidUtf8(bytes, false, exact);
+  return Convert(
+      "UTF-8", codePage, bytes, "\xEF\xBF\xBD", [](const char*, size_t) { return 1; }, exact);
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
-  std::string cp = CurrentCodePage();
+  const std::string cp = WritingCodePage();
   std::string valid = ValidUtf8(utf8, false);
   if (IsUtf8Name(cp)) return valid;
   return Convert(cp, "UTF-8", valid, "?", [](const char* p, size_t left) {
@@ -215,6 +286,25 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     DecodeUtf8(std::string_view(p, left), i);
     return i;
   });
+}
+
+std::string DecodeText(std::string_view bytes, bool* exact) {
+  if (exact != nullptr) *exact = true;
+  auto starts = [&](std::string_view bom) { return bytes.substr(0, bom.size()) == bom; };
+  if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+    const bool little = bytes[0] == '\xFF';
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      auto lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+      auto hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+      units += static_cast<char16_t>(lo | (hi << 8));
+    }
+    if (exact != nullptr && (bytes.size() % 2 != 0 || !IsValidUtf16(units))) *exact = false;
+    return Utf16ToUtf8(units);
+  }
+  if (starts("\xEF\xBB\xBF")) return ValidUtf8(bytes.substr(3), false, exact);
+  return AnsiToUtf8(bytes, /*stopAtNul=*/false, exact);
 }
 
 int Wtoi(std::string_view text) {
@@ -231,6 +321,27 @@ int Wtoi(std::string_view text) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
+}
+
+std::string FoldCase(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    const char32_t c = DecodeUtf8(utf8, i);
+    if (c == kReplacement && i - start == 1) {
+      out += utf8[start];
+    } else {
+      AppendUtf8(out, FoldCase(c));
+    }
+  }
+  return out;
 }
 
 std::string ToLowerAscii(std::string_view text) {

@@ -64,6 +64,19 @@ TEST(CatalogueTest, WalkStopsAtTheFirstGapOrShortName) {
   }
 }
 
+TEST(CatalogueTest, WalkFindsSectionsWhoseNamesDifferInCase) {
+  IniFile ini = IniFile::Parse(
+      "[global]\nsection1=Ärger\nSECTION2=ＳＴＡＲ\n"
+      "[ärger]\nname=不具合\nfile=DERAVE7:a.dat\n"
+      "[ｓｔａｒ]\nNAME=恒星\n");
+  auto entries = Walk(ini);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Section, "Ärger");  // as the series names it
+  EXPECT_EQ(entries[0].Name, "不具合");
+  EXPECT_EQ(entries[0].File, "DERAVE7:a.dat");
+  EXPECT_EQ(entries[1].Name, "恒星");
+}
+
 TEST(CatalogueTest, ReadsAnEntryAndLastUpdate) {
   const char* text =
       "[GLOBAL]\nSECTION1=Sat\nSECTION2=Comet\n"
@@ -99,7 +112,7 @@ TEST(CatalogueTest, DatesVersionsAndSizes) {
     int number;
   } dates[] = {
       {"2024/03/15", "20240315", 20240315}, {"2024-03-15 extra", "20240315 extra", 20240315},
-      {"2024/03", "202403", 202403},          {"", "", 0},
+      {"2024/03", "202403", 202403},        {"", "", 0},
       {"2024/3/5", "20243/", 20243},
   };
   for (const auto& d : dates) {
@@ -110,8 +123,8 @@ TEST(CatalogueTest, DatesVersionsAndSizes) {
   const struct {
     const char* version;
     bool ok;
-  } versions[] = {{"", true}, {"12.0", true}, {"11.9", true}, {"12.0\"a\"", true},
-                  {"12.1", false}, {"13", false}, {"12.0\"b\"", false}};
+  } versions[] = {{"", true},      {"12.0", true}, {"11.9", true},      {"12.0\"a\"", true},
+                  {"12.1", false}, {"13", false},  {"12.0\"b\"", false}};
   for (const auto& v : versions) {
     SCOPED_TRACE(v.version);
     EXPECT_EQ(IsVersionInstallable(v.version), v.ok);
@@ -190,8 +203,12 @@ TEST(FreshnessTest, ComparesDateNumbersWithTheInstalledDate) {
     const char* date;
     int newer;
   } cases[] = {
-      {nullptr, "2020/03/05", 1}, {"20200305", "2020/03/05", 0}, {"20200305", "2020/03/06", 1},
-      {"20200305", "2020/03/04", 0}, {"20200305", "", 0}, {"garbage", "2020/03/05", 1},
+      {nullptr, "2020/03/05", 1},
+      {"20200305", "2020/03/05", 0},
+      {"20200305", "2020/03/06", 1},
+      {"20200305", "2020/03/04", 0},
+      {"20200305", "", 0},
+      {"garbage", "2020/03/05", 1},
       {nullptr, "", 0},
   };
   for (const auto& c : cases) {
@@ -225,11 +242,13 @@ TEST(FreshnessTest, UserEditMarkCountsOnlyInCompleteRecords) {
   } cases[] = {
       {"clean", record(false) + record(false), 0},
       {"second record marked", record(false) + record(true), 1},
-      {"mark in record 150 (second read)", [&] {
+      {"mark in record 150 (second read)",
+       [&] {
          std::string s;
          for (int i = 0; i < 150; ++i) s += record(i == 149);
          return s;
-       }(), 1},
+       }(),
+       1},
       {"mark in incomplete tail", record(false) + record(true).substr(0, 416), 0},
       {"shorter than one record", record(true).substr(0, 415), 0},
       {"empty", "", 0},

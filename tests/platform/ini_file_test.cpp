@@ -1,7 +1,6 @@
-#include "platform/IniFile.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/IniFile.h"
 #include "platform/Text.h"
 
 namespace devidu::platform {
@@ -50,12 +49,12 @@ TEST(IniFileTest, LookUpsFollowTheReaderRules) {
   } cases[] = {
       {"GLOBAL", "KEY", "CVOQEL120-DATA-UPDATE-1.0"},  // blanks around names and values
       {"global", "key", "CVOQEL120-DATA-UPDATE-1.0"},  // names without regard to case
-      {"GLOBAL", "NAME", "quoted value"},             // one pair of quotes removed
+      {"GLOBAL", "NAME", "quoted value"},              // one pair of quotes removed
       {"GLOBAL", "single", "it''s"},
-      {"GLOBAL", "mismatch", "\"open'"},              // unmatched quotes stay
+      {"GLOBAL", "mismatch", "\"open'"},  // unmatched quotes stay
       {"GLOBAL", "empty", ""},
-      {"GLOBAL", "dup", "first"},                     // the first occurrence answers
-      {"GLOBAL", "late", "<default>"},                // a repeated section is not merged
+      {"GLOBAL", "dup", "first"},       // the first occurrence answers
+      {"GLOBAL", "late", "<default>"},  // a repeated section is not merged
       {"COMET", "name", "彗星"},
       {"GLOBAL", "missing", "<default>"},
       {"nosuch", "KEY", "<default>"},
@@ -86,6 +85,35 @@ TEST(IniFileTest, ReadsEveryEncodingItAccepts) {
   SetAnsiCodePage("");
 }
 
+TEST(IniFileTest, NamesMatchWithoutRegardToCaseInEveryScript) {
+  const struct {
+    const char* written;  // section and key in the file
+    const char* asked;    // as a caller spells them
+    bool found;
+  } cases[] = {
+      {"Ärger", "ärger", true},
+      {"ärger", "ÄRGER", true},        // Latin-1
+      {"ＷＩＤＥ", "ｗｉｄｅ", true},  // full-width Latin
+      {"ΣΕΛΗΝΗ", "σεληνη", true},
+      {"Σ", "ς", true},            // Greek, final sigma
+      {"Данные", "ДАННЫЕ", true},  // Cyrillic
+      {"かな", "かな", true},
+      {"かな", "カナ", false},  // kana have no case
+      {"ｗ", "w", false},
+      {"Ä", "A", false},  // no width or accent folding
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.written) + " / " + c.asked);
+    IniFile ini = IniFile::Parse(std::string("[") + c.written + "]\n" + c.written + "=v\n");
+    EXPECT_EQ(ini.Get(c.asked, c.asked, "-"), c.found ? "v" : "-");
+    EXPECT_EQ(ini.Has(c.asked, c.asked), c.found);
+  }
+  // Names are kept as written.
+  IniFile ini = IniFile::Parse("[Ärger]\nΣΕΛΗΝΗ=1\n");
+  EXPECT_EQ(ini.Sections(), std::vector<std::string>{"Ärger"});
+  EXPECT_EQ(ini.Keys("ÄRGER"), std::vector<std::string>{"ΣΕΛΗΝΗ"});
+}
+
 TEST(IniFileTest, LongValuesAreCutAt8191Characters) {
   std::string longAscii(9000, 'x');
   std::string longKana;
@@ -99,8 +127,10 @@ TEST(IniFileTest, DamagedInputNeverFails) {
   std::string binary;
   for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131 + 7) & 0xFF);
   const std::string cases[] = {
-      "", "[", "[GLOBAL", "[GLOBAL]\nKEY", "\xFF\xFE[", "\xFF\xFE[\0G", binary,
-      std::string("[GLOBAL]\nKEY=CVO\0QEL", 20),
+      "",          "[",
+      "[GLOBAL",   "[GLOBAL]\nKEY",
+      "\xFF\xFE[", "\xFF\xFE[\0G",
+      binary,      std::string("[GLOBAL]\nKEY=CVO\0QEL", 20),
   };
   for (const auto& bytes : cases) {
     IniFile ini = IniFile::Parse(bytes);
