@@ -7,6 +7,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Freshness.h"
 #include "catalogue/TargetFileName.h"
+#include "net/NetworkSettings.h"
 #include "platform/IniFile.h"
 #include "ui/Resources.h"
 
@@ -14,6 +15,7 @@ namespace devidu::app {
 
 int RunCatalogue(const Args& args) {
   if (args.size() != 1) return Usage("catalogue takes one PATH");
+  net::ApplyCodePageSetting();
   auto ini = platform::IniFile::Load(args[0]);
   if (!ini || !IsCatalogue(*ini)) {
     std::fprintf(stderr, "%s\n", ui::LoadString(30166).c_str());

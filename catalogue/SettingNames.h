@@ -16,6 +16,9 @@ inline constexpr const char* kCometElmFile = "CometElmFile";
 inline constexpr const char* kMinorPlanetElmFile = "MinorPlanetElmFile";
 inline constexpr const char* kGeneral = "General";
 inline constexpr const char* kUpdater = "Updater";
+// The 8-bit code page: "auto", "utf-8", "cp932" or an iconv name.
+inline constexpr const char* kNetwork = "Network";
+inline constexpr const char* kCodePage = "CodePage";
 
 // Root 0 (the engine's root).
 inline constexpr const char* kUseLastUpdate = "UseLastUpdate";

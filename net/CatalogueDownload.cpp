@@ -18,6 +18,9 @@ constexpr int kMsgBadUrl = 30134;
 constexpr int kMsgTempFile = 30148;
 constexpr int kMsgBadBody = 30135;
 constexpr const char* kTempPrefix = "ELU";
+// The copy is UTF-8 whatever the body's code page was, marked so, so the
+// INI reader reads it as UTF-8 in every locale and with every CodePage.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -49,6 +52,7 @@ int GetNetworkControlFile(ConnectionSettings& settings, ui::UserFeedback& feedba
 
   std::string line;
   std::uint64_t body = 0;
+  bool first = true;
   for (;;) {
     const int received = socket.ReceiveLine(line, 0);
     if (platform::InterruptionRequested()) return fail(kMsgBadBody);
@@ -58,7 +62,9 @@ int GetNetworkControlFile(ConnectionSettings& settings, ui::UserFeedback& feedba
     body += static_cast<std::uint64_t>(received);
     if (body > kMaxCatalogueBody) return fail(kMsgBadBody);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    std::string bytes = platform::Utf8ToAnsi(line);
+    // Each line was read from the 8-bit code page on its own (ReceiveLine).
+    std::string bytes = first ? std::string(kUtf8Bom) + line : line;
+    first = false;
     bytes += '\n';
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
       return fail(kMsgTempFile);

@@ -1,5 +1,6 @@
 #include "net/NetworkSettings.h"
 
+#include "catalogue/SettingNames.h"
 #include "host/CRegistry.h"
 #include "platform/Text.h"
 
@@ -13,7 +14,13 @@ constexpr int kProxyPortId = 30124;
 
 }  // namespace
 
+void ApplyCodePageSetting() {
+  const std::string name = CRegistry::ReadText(names::kNetwork, names::kCodePage, "auto");
+  if (!platform::SetAnsiCodePage(name)) platform::SetAnsiCodePage("auto");
+}
+
 void GetNetworkSettings(ConnectionSettings& settings, const StringLoader& loadString) {
+  ApplyCodePageSetting();
   const std::string section = loadString(kSectionId);
   settings.UseProxy =
       platform::Wtoi(CRegistry::ReadText(section, loadString(kUseProxyId), "0")) != 0 ? 1 : 0;

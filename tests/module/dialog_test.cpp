@@ -1,11 +1,10 @@
 // The data update dialog on the headless back end: the scan, the
 // Scan/Update button through its states, the source choice and the network
 // settings dialog.
-#include "dialog/CQelEluDlg.h"
-
 #include <gtest/gtest.h>
 
 #include "catalogue/Freshness.h"
+#include "dialog/CQelEluDlg.h"
 #include "host/CCommonNetwork.h"
 #include "host/CRegistry.h"
 #include "host/DataFolders.h"
@@ -14,6 +13,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/UserFolders.h"
 #include "res/ModuleResources.h"
+#include "tests/support/Encodings.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
 #include "ui/Backend.h"
@@ -45,7 +45,8 @@ const char kEntries[] =
     "SECTION1=Nova\nSECTION2=Bessel\nSECTION3=Future\nSECTION4=LongName\n"
     "[Nova]\nNAME=新星データ\nFILE=DERAVE7:star\\nova.dat\nDATA=nova.dat\nSIZE=1536\n"
     "DATE=2026/12/04\nOBJECT=Star.Nova\n"
-    "[Bessel]\nNAME=Bessel\nFILE=DERAVE7:solar\\bessel.dat\nDATA=bessel.dat\nSIZE=10\nDATE=2026/10/15\n"
+    "[Bessel]\nNAME=Bessel\nFILE=DERAVE7:solar\\bessel.dat\nDATA=bessel.dat\nSIZE=10\nDATE=2026/10/"
+    "15\n"
     "[Future]\nNAME=Future\nFILE=DERAVE7:solar\\future.dat\nDATA=future.dat\nSIZE=2048\n"
     "DATE=2026/12/05\nVERSION=13.0\n"
     "[LongName]\nNAME=A name that is far longer than the column\nFILE=CVOQEL12:x.dat\nDATA=x.dat\n"
@@ -126,6 +127,16 @@ TEST_F(DialogTest, ScanListsRowsTicksNewerAndRefusesTooNewVersions) {
   EXPECT_TRUE(platform::FileExists(home.Root() + "/cat/update.ini"));  // a chosen file is kept
 }
 
+TEST_F(DialogTest, Cp932CatalogueShowsItsNamesAndComment) {
+  UseFile(test::EncodeAs(Catalogue(kEntries, "2026年12月の更新です。\\n彗星・新星"), "CP932"));
+  ProbeDlg& d = Open(true);
+  const auto& rows = d.W().Find(kList)->rows;
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].text, "新星データ                            1KB  (2026/12/04)");
+  EXPECT_EQ(d.W().Text(30008), "2026年12月の更新です。\n彗星・新星");
+  EXPECT_EQ(Status(), ui::LoadString(30169));
+}
+
 TEST_F(DialogTest, OutcomesOfAScan) {
   const struct {
     const char* label;
@@ -135,19 +146,32 @@ TEST_F(DialogTest, OutcomesOfAScan) {
     bool scanEnabled;
     std::vector<int> boxes;
   } cases[] = {
-      {"nothing newer", Catalogue("SECTION1=Bessel\n[Bessel]\nFILE=DERAVE7:solar\\bessel.dat\nDATE=2026/10/15\n"),
-       ui::LoadString(30168), 1, false, {}},
-      {"only newer one refused", Catalogue("SECTION1=Future\n[Future]\nFILE=X:y\nDATE=2026/12/05\nVERSION=13.0\n"),
-       ui::LoadString(30169), 2, true, {}},
+      {"nothing newer",
+       Catalogue("SECTION1=Bessel\n[Bessel]\nFILE=DERAVE7:solar\\bessel.dat\nDATE=2026/10/15\n"),
+       ui::LoadString(30168),
+       1,
+       false,
+       {}},
+      {"only newer one refused",
+       Catalogue("SECTION1=Future\n[Future]\nFILE=X:y\nDATE=2026/12/05\nVERSION=13.0\n"),
+       ui::LoadString(30169),
+       2,
+       true,
+       {}},
       {"no entries", Catalogue("SECTION1=\n"), ui::LoadString(30168), 1, false, {}},
       {"no file chosen", "", ui::LoadString(30159), 1, true, {30164}},
       {"file missing", "missing", ui::LoadString(30159), 1, true, {30165}},
-      {"not a catalogue", "[GLOBAL]\nKEY=cvoqel120-data-update-1.0\n", ui::LoadString(30159), 1, true, {30166}},
+      {"not a catalogue",
+       "[GLOBAL]\nKEY=cvoqel120-data-update-1.0\n",
+       ui::LoadString(30159),
+       1,
+       true,
+       {30166}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     CRegistry::Write("Cvoelu", "UpdateViaNet", 0, 0);
-    std::string path = c.catalogue.empty()       ? ""
+    std::string path = c.catalogue.empty()        ? ""
                        : c.catalogue == "missing" ? home.Root() + "/nowhere.ini"
                                                   : home.WriteFile("cat/update.ini", c.catalogue);
     CRegistry::Write("Cvoelu", "UpdateFile", path);
@@ -187,8 +211,9 @@ TEST_F(DialogTest, DecliningTheOverwriteQuestionKeepsTheDialogReady) {
   edited[414] = '*';
   home.WriteFile("data/Kestrelle/CorCvo/7.0/solar/cvompl.eld", edited);
   home.WriteFile("cat/cvompl.eld", std::string(417, 'M'));
-  UseFile(Catalogue("SECTION1=MINORPLANET\n[MINORPLANET]\nFILE=DERAVE7:solar\\cvompl.eld\n"
-                    "DATA=cvompl.eld\nSIZE=417\nDATE=2026/12/02\n"));
+  UseFile(
+      Catalogue("SECTION1=MINORPLANET\n[MINORPLANET]\nFILE=DERAVE7:solar\\cvompl.eld\n"
+                "DATA=cvompl.eld\nSIZE=417\nDATE=2026/12/02\n"));
   ProbeDlg& d = Open(true);
   backend.QueueAnswer(ui::Answer::Cancel);
   ASSERT_TRUE(d.W().Click(kScan));
@@ -196,7 +221,8 @@ TEST_F(DialogTest, DecliningTheOverwriteQuestionKeepsTheDialogReady) {
   EXPECT_EQ(d.ScanState, 2);
   EXPECT_TRUE(d.W().IsEnabled(kScan));
   EXPECT_EQ(Status(), ui::LoadString(30169));
-  EXPECT_EQ(*platform::ReadFileBytes(CQelEluDlg::MakeTargetFileName("DERAVE7:solar\\cvompl.eld")), edited);
+  EXPECT_EQ(*platform::ReadFileBytes(CQelEluDlg::MakeTargetFileName("DERAVE7:solar\\cvompl.eld")),
+            edited);
 }
 
 TEST_F(DialogTest, NothingTickedIsRefusedAndSpent) {
@@ -218,7 +244,8 @@ TEST_F(DialogTest, AnotherRunHoldingTheLockRefusesTheRun) {
   ASSERT_TRUE(other.TryLock());
   ASSERT_TRUE(d.W().Click(kScan));
   ASSERT_EQ(backend.MessageBoxes().size(), 1u);
-  EXPECT_EQ(backend.MessageBoxes()[0].request.text, "他のアプリケーションがデータ更新を実行中です。");
+  EXPECT_EQ(backend.MessageBoxes()[0].request.text,
+            "他のアプリケーションがデータ更新を実行中です。");
   EXPECT_EQ(backend.MessageBoxes()[0].request.icon, ui::Icon::Information);
   EXPECT_EQ(Status(), ui::LoadString(30182));
   EXPECT_EQ(d.W().FocusId(), kClose);
@@ -274,9 +301,10 @@ TEST_F(DialogTest, SettingsDialogWritesOnOkOnly) {
     EXPECT_FALSE(w.IsEnabled(31002));  // proxy off: address and port disabled
     EXPECT_EQ(w.Text(31002), "localhost");
     EXPECT_EQ(w.Text(31004), "3128");
-    EXPECT_TRUE(w.IsChecked(30037));   // weekly
+    EXPECT_TRUE(w.IsChecked(30037));  // weekly
     w.Click(31000);
-    EXPECT_TRUE(w.IsEnabled(31001) && w.IsEnabled(31002) && w.IsEnabled(31003) && w.IsEnabled(31004));
+    EXPECT_TRUE(w.IsEnabled(31001) && w.IsEnabled(31002) && w.IsEnabled(31003) &&
+                w.IsEnabled(31004));
     w.SetText(31002, "proxy.example");
     w.Click(2);
   });

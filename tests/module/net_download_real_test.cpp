@@ -37,7 +37,7 @@ TEST(DownloadRealServers, CatalogueAndDataFilesArriveByteIdentical) {
   test::SandboxHome home;
   test::ScopedEnv trust("SSL_CERT_FILE", servers.CaFile);
 
-  // Lines ending in "\n" come back as they were.
+  // Lines ending in "\n" come back as they were, in a UTF-8 copy.
   const std::string catalogue =
       "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\n\n[COMET]\nNAME=Comets\nDATA=elements\\comet.dat\n";
   const std::string comets = Binary(300000, 1);
@@ -55,7 +55,7 @@ TEST(DownloadRealServers, CatalogueAndDataFilesArriveByteIdentical) {
     test::RecordingFeedback feedback;
     std::string path;
     ASSERT_EQ(GetNetworkControlFile(settings, feedback, {}, path), 1);
-    EXPECT_EQ(ReadAll(path), catalogue);
+    EXPECT_EQ(ReadAll(path), "\xEF\xBB\xBF" + catalogue);
 
     std::vector<CUpdateObject> entries(2);
     entries[0].Data = "elements\\comet.dat";

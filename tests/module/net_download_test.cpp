@@ -16,6 +16,7 @@
 #include "platform/Interruption.h"
 #include "platform/SocketTunables.h"
 #include "platform/Text.h"
+#include "tests/support/Encodings.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RecordingFeedback.h"
@@ -39,6 +40,12 @@ std::string ReadAll(const std::string& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// The catalogue copy of `text`: UTF-8 with a byte-order mark; nothing for
+// an empty body.
+std::string StoredCopy(const std::string& text) {
+  return text.empty() ? text : "\xEF\xBB\xBF" + text;
 }
 
 // Everything in a folder, files and folders alike.
@@ -131,7 +138,7 @@ TEST(CatalogueDownload, FailuresReportOneMessageAndLeaveNoFile) {
   }
 }
 
-TEST(CatalogueDownload, WritesOneLineEndPerLineAsEightBitText) {
+TEST(CatalogueDownload, WritesOneLineEndPerLineAsUtf8) {
   struct Case {
     const char* name;
     ConnectionScript script;
@@ -158,24 +165,39 @@ TEST(CatalogueDownload, WritesOneLineEndPerLineAsEightBitText) {
     EXPECT_EQ(platform::ParentFolder(path), home.TempDir());
     const std::string name = platform::FileName(path);
     EXPECT_TRUE(name.starts_with("ELU") && name.ends_with(".tmp")) << name;
-    EXPECT_EQ(ReadAll(path), c.expected);
+    EXPECT_EQ(ReadAll(path), StoredCopy(c.expected));
     EXPECT_EQ(server.Requests().at(0), "GET /data/u.ini HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
   }
 }
 
-TEST(CatalogueDownload, EightBitLinesComeBackByteForByte) {
+TEST(CatalogueDownload, EightBitLinesAreStoredAsUtf8) {
   test::SandboxHome home;
-  platform::SetAnsiCodePage("CP932");
-  // "NAME=彗星軌道要素" in Shift-JIS, with a trail byte that is '\\'.
-  const std::string line = "NAME=\x9c\x60\x90\xaf\x8b\x4f\x93\xb9\x97\x76\x91\x66\x95\x5c";
-  LoopbackServer server({Reply(Ok(line + "\r\n"))});
-  ConnectionSettings settings = Direct(server.Url("/u.ini"));
-  test::RecordingFeedback feedback;
-  std::string path;
-  const int result = GetNetworkControlFile(settings, feedback, {}, path);
-  platform::SetAnsiCodePage("");
-  ASSERT_EQ(result, 1);
-  EXPECT_EQ(ReadAll(path), line + "\n");
+  // In CP932 the trail byte of 表 is '\\'.
+  const std::string cp932 = test::EncodeAs("NAME=彗星軌道要素表", "CP932");
+  ASSERT_EQ(cp932.back(), '\\');
+  const struct {
+    const char* codePage;
+    std::string body;
+    std::string stored;
+  } cases[] = {
+      {"auto", cp932 + "\r\n", "NAME=彗星軌道要素表\n"},
+      // Each line is read on its own: UTF-8 and CP932 lines in one body.
+      {"auto", "A=データ\r\n" + cp932 + "\r\n", "A=データ\nNAME=彗星軌道要素表\n"},
+      {"cp932", cp932 + "\n", "NAME=彗星軌道要素表\n"},
+      {"utf-8", "A=データ\n", "A=データ\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.codePage) + ": " + c.body);
+    ASSERT_TRUE(platform::SetAnsiCodePage(c.codePage));
+    LoopbackServer server({Reply(Ok(c.body))});
+    ConnectionSettings settings = Direct(server.Url("/u.ini"));
+    test::RecordingFeedback feedback;
+    std::string path;
+    const int result = GetNetworkControlFile(settings, feedback, {}, path);
+    platform::SetAnsiCodePage("auto");
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(ReadAll(path), StoredCopy(c.stored));
+  }
 }
 
 TEST(CatalogueDownload, StartUpFormIsQuietAboutConnectFailuresAndDoesNotPump) {
@@ -212,7 +234,7 @@ TEST(CatalogueDownload, StartUpFormIsQuietAboutConnectFailuresAndDoesNotPump) {
     std::string path;
     ASSERT_EQ(GetNetworkControlFile(settings, feedback, options, path), 1);
     EXPECT_EQ(feedback.Pumps, pumps);
-    EXPECT_EQ(ReadAll(path), "a\nb\nc\n");
+    EXPECT_EQ(ReadAll(path), StoredCopy("a\nb\nc\n"));
   }
 }
 
@@ -231,7 +253,7 @@ TEST(CatalogueDownload, FollowsRedirectsAndDataFileUrlsComeFromTheLastTarget) {
   std::string path;
   ASSERT_EQ(GetNetworkControlFile(settings, feedback, {}, path), 1);
   EXPECT_EQ(settings.Url, last.Url("/y/cat.ini"));
-  EXPECT_EQ(ReadAll(path), catalogue);
+  EXPECT_EQ(ReadAll(path), StoredCopy(catalogue));
   EXPECT_EQ(second.Requests().at(0).substr(0, 25), "GET /x/cat.ini HTTP/1.0\r\n");
 
   std::vector<CUpdateObject> entries(1);
