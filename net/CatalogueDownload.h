@@ -20,8 +20,7 @@ struct CatalogueDownloadOptions {
 // "ELU<hex>.tmp" in platform::TempFolder(). The body is read as 8-bit lines
 // (each converted from the 8-bit code page on its own, platform/Text.h) up
 // to its Content-Length, or without one up to the end of the connection,
-// and written as UTF-8 with a byte-order mark and one "
-" per line,
+// and written as UTF-8 with a byte-order mark and one "\n" per line,
 // however the server ended its lines. An empty body gives an empty file.
 // Result 1 with `path` set: the caller owns the file and deletes it.
 // Result 0 after the failure was reported through `feedback`, with no file

@@ -42,7 +42,9 @@ int AnalyzeURL(std::string_view url, std::string& host, std::string& path, int* 
   std::size_t pos = delimiter;
   if (url[pos] == ':') {
     ++pos;
-    *port = platform::Wtoi(url.substr(pos));
+    // A colon without digits names no port: the scheme's own, as when the
+    // colon is left out.
+    if (pos < url.size() && IsDigit(url[pos])) *port = platform::Wtoi(url.substr(pos));
     while (pos < url.size() && IsDigit(url[pos])) ++pos;
   }
   if (pos < url.size() && url[pos] != '/') return 0;

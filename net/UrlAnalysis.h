@@ -12,8 +12,8 @@ namespace devidu::net {
 // - host: the text after the scheme up to the first '/' or ':' (may be
 //   empty; a '?' before any '/' stays in it);
 // - port: the digits after a ':' (by the _wtoi rule), else 80 for http and
-//   443 for https; a port followed by anything but '/' or the end rejects
-//   the URL;
+//   443 for https, also after a ':' without digits; a port followed by
+//   anything but '/' or the end rejects the URL;
 // - path: the rest from the '/', or "/" when nothing remains. Query and
 //   fragment stay in it; nothing is decoded.
 int AnalyzeURL(std::string_view url, std::string& host, std::string& path, int* port);

@@ -20,6 +20,8 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libssl-dev libcli11-dev 
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev nginx-light tinyproxy openssl curl time
                desktop-file-utils appstream man-db groff-base dpkg-dev file binutils bash-completion
                clang libclang-rt-14-dev fonts-noto-cjk fonts-vlgothic)
+# The locales' sources, for the Japanese EUC-JP locale some tests run in.
+test_packages+=(locales)
 ((with_tests)) && packages+=("${test_packages[@]}")
 
 missing=()
@@ -32,6 +34,14 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests read catalogues in a Japanese EUC-JP locale as well.
+if ((with_tests)) && ! locale -a 2>/dev/null | grep -qix 'ja_JP.eucjp'; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "setup: making the locale ja_JP.EUC-JP"
+  $sudo localedef -i ja_JP -f EUC-JP ja_JP.EUC-JP
 fi
 
 # The tests are built when their packages are here: always after --tests;

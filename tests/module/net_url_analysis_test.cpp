@@ -26,6 +26,13 @@ TEST(AnalyzeUrl, AcceptsAndSplitsAsDocumented) {
       {"http://example.test", 1, "example.test", "/", 80},
       {"http://example.test:81/a", 1, "example.test", "/a", 81},
       {"http://example.test:81", 1, "example.test", "/", 81},
+      // A colon without digits: the scheme's port.
+      {"http://127.0.0.1:/cat/u.ini", 1, "127.0.0.1", "/cat/u.ini", 80},
+      {"https://127.0.0.1:/cat/u.ini", 1, "127.0.0.1", "/cat/u.ini", 443},
+      {"http://example.test:", 1, "example.test", "/", 80},
+      {"http://example.test:0/a", 1, "example.test", "/a", 0},
+      {"http://example.test:/:81", 1, "example.test", "/:81", 80},
+      {"http://example.test:+81/a", 0, "", "", 0},
       {"http://example.test:abc/a", 0, "", "", 0},
       {"http://example.test:81x/a", 0, "", "", 0},
       {"https://example.test/a", 1, "example.test", "/a", 443},
