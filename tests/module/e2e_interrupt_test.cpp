@@ -241,6 +241,44 @@ TEST_F(InterruptedUpdate, LeftoversOfAKilledRunAreRemovedLookAlikesStay) {
   EXPECT_TRUE(fs::is_directory(home.TempDir() + "/ELUABC2.tmp/inner"));
 }
 
+// The other commands that wait on the network stop the same way: the
+// catalogue copy the start-up check was writing is gone, and the one line on
+// stderr is all that is said.
+TEST_F(InterruptedUpdate, ScanAndChecksStopCleanlyToo) {
+  const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n";
+  const struct {
+    const char* command;
+    std::string answer;  // sent before the server falls silent
+    int signal;
+    int exitCode;
+    std::size_t temporaries;  // in the temporary folder while it waits
+  } cases[] = {
+      {"scan", head + "[GLOBAL]\r\nKEY=CVOQEL120-DATA-UPDATE-1.0\r\n", SIGINT, 130, 1},
+      {"check", head + "[GLOBAL]\r\nKEY=CVOQEL120-DATA-UPDATE-1.0\r\n", SIGTERM, 143, 1},
+      {"updater-check", "HTTP/1.0 200 OK\r\nX-Kestrelle-Upd", SIGHUP, 143, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    test::LoopbackServer server({test::ConnectionScript().Send(c.answer).ThenStaySilent()});
+    ++runs;
+    test::ChildOptions options;
+    options.ErrorFile = Err();
+    test::ChildProcess run({DEVIDU_EXE, c.command, "--url", server.Url("/cat/update.ini")}, Out(),
+                           options);
+    for (int i = 0; i < 2000 && server.ConnectionCount() < 1 && !run.Ended(); ++i)
+      std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(200ms);  // the answer has arrived; the command waits for more
+    ASSERT_FALSE(run.Ended()) << run.Output();
+    EXPECT_EQ(test::ListTree(home.TempDir()).size(), c.temporaries);
+    run.Kill(c.signal);
+    EXPECT_EQ(WaitEnd(run), c.exitCode) << run.Output();
+    const std::string err = platform::ReadFileBytes(Err()).value_or("");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
+    EXPECT_EQ(test::ListTree(home.TempDir()), std::vector<std::string>{});
+  }
+}
+
 // The lock lives in the data folder. Neither a missing runtime or
 // temporary folder nor a lock file that cannot be made there stops a run:
 // only a lock that another process holds does (UpdateEndToEnd).
