@@ -500,8 +500,9 @@ void CQelEluDlg::OnEluScanUpdate() {
     SetFocusItem(kIdClose);
     return;
   }
-  // Downloads happen only under the lock, so while it is held no download
-  // folder is in use: what one holds was left by a run that was killed.
+  // Downloads of this data happen only under the lock, and a download
+  // folder in use elsewhere carries its maker's own lock: what is found
+  // now was left by a run that was killed.
   if (lock == platform::NamedMutex::Result::Acquired)
     platform::RemoveStaleTemporaries(platform::TempFolder(), kTempPrefix,
                                      platform::kStaleTempFileAge);

@@ -1,12 +1,15 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -28,6 +31,20 @@ void SyncFolder(const std::string& folder) {
 }
 
 std::string RandomHex();
+
+// The folders MakeUniqueTempFolder made and RemoveEmptyFolder has not yet
+// removed, each with a descriptor that holds a shared flock() on it, so a
+// clean-up in any process can tell a folder in use from one left by a
+// process that died (StaleTemporaries.h). The kernel drops the lock with
+// the process.
+struct HeldTempFolders {
+  std::mutex mutex;
+  std::map<std::string, int> fds;
+};
+HeldTempFolders& TempFoldersInUse() {
+  static HeldTempFolders held;
+  return held;
+}
 
 mode_t CreationMode() {
   mode_t mask = ::umask(0);
@@ -169,7 +186,19 @@ bool CopyFileAtomic(const std::string& from, const std::string& to) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+bool RemoveEmptyFolder(const std::string& path) {
+  const bool removed = ::rmdir(path.c_str()) == 0;
+  const int error = errno;
+  // Whether or not it went, the folder is no longer in use.
+  HeldTempFolders& held = TempFoldersInUse();
+  std::lock_guard<std::mutex> guard(held.mutex);
+  if (auto it = held.fds.find(path); it != held.fds.end()) {
+    ::close(it->second);
+    held.fds.erase(it);
+  }
+  errno = error;
+  return removed;
+}
 
 bool MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
@@ -256,7 +285,17 @@ std::string MakeUniqueTempFile(const std::string& folder, std::string_view prefi
 std::string MakeUniqueTempFolder(const std::string& folder, std::string_view prefix) {
   for (int i = 0; i < kUniqueNameTries; ++i) {
     std::string path = JoinPath(folder, std::string(prefix) + RandomHex() + ".tmp");
-    if (::mkdir(path.c_str(), 0700) == 0) return path;
+    if (::mkdir(path.c_str(), 0700) == 0) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        HeldTempFolders& held = TempFoldersInUse();
+        std::lock_guard<std::mutex> guard(held.mutex);
+        held.fds[path] = fd;
+      } else if (fd >= 0) {
+        ::close(fd);
+      }
+      return path;
+    }
     if (errno != EEXIST) return {};
   }
   return {};

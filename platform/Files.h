@@ -32,7 +32,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool durab
 bool CopyFileAtomic(const std::string& from, const std::string& to);
 
 bool RemoveFile(const std::string& path);       // false when it did not exist or failed
-bool RemoveEmptyFolder(const std::string& path);  // only an empty folder
+// Only an empty folder; a folder of MakeUniqueTempFolder is no longer in
+// use afterwards, whether it could be removed or not.
+bool RemoveEmptyFolder(const std::string& path);
 bool MakeFolder(const std::string& path);       // one level; false when it failed
 
 // Makes sure the folder exists, creating missing parents first. True when
@@ -58,6 +60,8 @@ bool IsInsideFolder(std::string_view path, std::string_view folder);
 // not exist before (O_EXCL); returns its path, or empty on failure.
 std::string MakeUniqueTempFile(const std::string& folder, std::string_view prefix);
 // Creates a new folder "<prefix><hex>.tmp" in `folder`; empty on failure.
+// Until RemoveEmptyFolder is called on it (or the process ends) the folder
+// carries a shared flock(), the sign that it is in use.
 std::string MakeUniqueTempFolder(const std::string& folder, std::string_view prefix);
 
 // Two paths name the same file on disk (same device and inode).

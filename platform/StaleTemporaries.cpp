@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,8 +42,12 @@ bool RemoveDownloadFolder(int parentFd, const std::string& name, const struct st
   if (fd < 0) return false;
   struct stat opened;
   std::vector<std::string> names;
+  // A folder whose maker is alive holds a shared lock (MakeUniqueTempFolder):
+  // a download of another run, one with a lock of its own for other data.
+  // Ours from here on, while this lock is held.
   bool ours = ::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev &&
-              opened.st_ino == seen.st_ino && ListNames(fd, names);
+              opened.st_ino == seen.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+              ListNames(fd, names);
   for (std::size_t i = 0; ours && i < names.size(); ++i) {
     struct stat st;
     ours = ::fstatat(fd, names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);

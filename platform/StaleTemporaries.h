@@ -14,7 +14,8 @@ bool IsUniqueTempName(std::string_view name, std::string_view prefix);
 
 // Looks directly in `folder` (not below it) for entries of the user with a
 // unique temporary name of `prefix`, and removes
-//  - each folder that holds only regular files (the files, then the folder),
+//  - each folder that holds only regular files and that no live process
+//    has in use (MakeUniqueTempFolder's lock): the files, then the folder,
 //  - each regular file last modified more than `fileAge` ago.
 // Anything else is left alone: links (never followed), other kinds of
 // files, folders that hold anything but regular files, other users' entries.

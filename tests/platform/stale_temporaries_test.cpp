@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -79,6 +82,46 @@ TEST(StaleTemporariesTest, RemovesLeftoversAndLeavesLookAlikes) {
   EXPECT_EQ(RemoveStaleTemporaries(tmp, "ELU", seconds(-60)), 1);  // ELU0BAD.tmp
   EXPECT_FALSE(fs::exists(tmp + "/ELU0BAD.tmp"));
   EXPECT_EQ(RemoveStaleTemporaries(home.Root() + "/missing", "ELU", hours(1)), 0);
+}
+
+// A download folder whose maker is alive is in use, whoever made it: here
+// or in another process (a run for another data folder has a lock of its
+// own). Once its maker is gone, it is a leftover like any other.
+TEST(StaleTemporariesTest, FoldersInUseStay) {
+  test::SandboxHome home;
+  const std::string tmp = home.TempDir();
+  const std::string mine = MakeUniqueTempFolder(tmp, "ELU");
+  ASSERT_TRUE(WriteFileAtomic(mine + "/ELU1.tmp", "arriving"));
+
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const std::string theirs = MakeUniqueTempFolder(tmp, "ELU");
+    const bool ok = !theirs.empty() && WriteFileAtomic(theirs + "/ELU2.tmp", "arriving");
+    (void)!::write(pipeFds[1], ok ? "1" : "0", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(pipeFds[0], &ok, 1), 1);
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+  ASSERT_EQ(ok, '1');
+  ASSERT_EQ(test::ListTree(tmp).size(), 2u);
+
+  EXPECT_EQ(RemoveStaleTemporaries(tmp, "ELU", hours(1)), 0);
+  EXPECT_EQ(test::ListTree(tmp).size(), 2u);
+
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(RemoveStaleTemporaries(tmp, "ELU", hours(1)), 1);
+  EXPECT_EQ(test::ListTree(tmp), std::vector<std::string>{FileName(mine) + "/ELU1.tmp"});
+
+  // Given up by its maker, the folder is a leftover too.
+  EXPECT_FALSE(RemoveEmptyFolder(mine));  // not empty
+  EXPECT_EQ(RemoveStaleTemporaries(tmp, "ELU", hours(1)), 1);
+  EXPECT_EQ(test::ListTree(tmp), std::vector<std::string>{});
 }
 
 }  // namespace
