@@ -142,7 +142,9 @@ class InterruptedUpdate : public ::testing::Test {
     test::ChildProcess next = Start(source);
     EXPECT_EQ(WaitEnd(next), 0) << next.Output();
     for (int i = 1; i <= files; ++i)
-      EXPECT_EQ(platform::ReadFileBytes(Target(i)), newBytes[i - 1]) << Target(i);
+      EXPECT_TRUE(platform::ReadFileBytes(Target(i)) == newBytes[i - 1])
+          << Target(i) << " is not the new file\n"
+          << next.Output();
     EXPECT_EQ(test::ListTree(home.TempDir()), std::vector<std::string>{});
   }
 };
@@ -181,25 +183,55 @@ TEST_F(InterruptedUpdate, DuringASlowDownload) {
 }
 
 // The signal arrives once the first target has been replaced: that one
-// stays, with its date; the install under way finishes or never starts.
+// stays, with its date; the install under way finishes or never starts. In
+// network mode the downloads waiting in the temporary folder go too.
 TEST_F(InterruptedUpdate, DuringTheInstallPass) {
   constexpr int kFiles = 4;
   constexpr std::size_t kSize = 4 << 20;  // each copy takes measurable time
-  for (const auto& s : {kSignals[0], kSignals[1]}) {
-    SCOPED_TRACE(s.name);
+  const struct {
+    bool network;
+    int signal;
+    const char* name;
+    int exitCode;
+  } cases[] = {{false, SIGINT, "SIGINT", 130},
+               {true, SIGTERM, "SIGTERM", 143},
+               {true, SIGINT, "SIGINT", 130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Format("%s, %s", c.network ? "network" : "file", c.name));
     const std::string catalogue = MakeCatalogue(kFiles, kSize);
     fs::remove(CRegistry::RootFile(0));
-    test::ChildProcess run = Start({"--file", catalogue});
+    // Serves the catalogue, then the files a run will ask for: those not
+    // yet installed, in catalogue order.
+    auto serve = [&] {
+      std::vector<test::ConnectionScript> scripts = {
+          test::Reply(Answer(*platform::ReadFileBytes(catalogue)))};
+      for (int i = 1; i <= kFiles; ++i)
+        if (platform::ReadFileBytes(Target(i)) != newBytes[i - 1])
+          scripts.push_back(test::Reply(Answer(newBytes[i - 1])));
+      return std::make_unique<test::LoopbackServer>(scripts);
+    };
+    auto server = serve();
+    const std::vector<std::string> source =
+        c.network ? std::vector<std::string>{"--url", server->Url("/cat/update.ini")}
+                  : std::vector<std::string>{"--file", catalogue};
+    test::ChildProcess run = Start(source);
     bool first = false;
     while (!run.Ended() && !(first = platform::ReadFileBytes(Target(1)) == newBytes[0]))
       std::this_thread::sleep_for(200us);
     ASSERT_TRUE(first) << run.Output();
-    run.Kill(s.signal);
-    EXPECT_EQ(WaitEnd(run), s.exitCode) << run.Output();
+    if (c.network) {
+      EXPECT_EQ(test::ListTree(home.TempDir()).size(), static_cast<std::size_t>(kFiles));
+    }
+    run.Kill(c.signal);
+    EXPECT_EQ(WaitEnd(run), c.exitCode) << run.Output();
     const int renewed = CheckStoppedCleanly(kFiles);
     EXPECT_GE(renewed, 1);
-    std::printf("%s: %d of %d targets were new when the run stopped\n", s.name, renewed, kFiles);
-    CheckNextRunCompletes({"--file", catalogue}, kFiles);
+    std::printf("%d of %d targets were new when the run stopped\n", renewed, kFiles);
+
+    auto again = serve();
+    CheckNextRunCompletes(
+        c.network ? std::vector<std::string>{"--url", again->Url("/cat/update.ini")} : source,
+        kFiles);
   }
 }
 
@@ -232,7 +264,7 @@ TEST_F(InterruptedUpdate, LeftoversOfAKilledRunAreRemovedLookAlikesStay) {
   test::LoopbackServer again({test::Reply(Answer(ini)), test::Reply(Answer(newBytes[0]))});
   test::ChildProcess next = Start({"--url", again.Url("/cat/update.ini")});
   EXPECT_EQ(WaitEnd(next), 0) << next.Output();
-  EXPECT_EQ(platform::ReadFileBytes(Target(1)), newBytes[0]);
+  EXPECT_TRUE(platform::ReadFileBytes(Target(1)) == newBytes[0]);
   EXPECT_FALSE(fs::exists(home.TempDir() + "/" + leftFolder));
   EXPECT_TRUE(fs::is_symlink(home.TempDir() + "/ELUABC1.tmp"));
   EXPECT_EQ(platform::ReadFileBytes(outside), "the user's own file");
