@@ -1,7 +1,9 @@
 // The dialog framework on the headless back end: message texts, web
 // addresses, and a driver playing the user in a modal loop.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include "platform/Interruption.h"
 #include "platform/Text.h"
 #include "res/ModuleResources.h"
 #include "ui/Backend.h"
@@ -222,6 +224,27 @@ TEST_F(HeadlessDialogTest, MessageBoxesAreRecordedAndAnswered) {
   EXPECT_EQ(first.buttons, Buttons::OkCancel);
   EXPECT_EQ(first.title, "Celvaro");
   EXPECT_EQ(backend.MessageBoxes()[1].request.stringId, 0);
+}
+
+// Once the run is interrupted nobody is asked anything: nothing is shown,
+// notices count as read and questions as declined, where the back end
+// would have agreed (Ok, Yes).
+TEST_F(HeadlessDialogTest, AnInterruptedRunShowsNoMessageBox) {
+  const struct {
+    Buttons buttons;
+    Answer answer;
+  } cases[] = {{Buttons::Ok, Answer::Ok},
+               {Buttons::OkCancel, Answer::Cancel},
+               {Buttons::YesNo, Answer::No}};
+  platform::RequestInterruption(SIGTERM);
+  for (const auto& c : cases) {
+    EXPECT_EQ(MessageBoxForId(30156, Icon::Information, c.buttons), c.answer);
+    EXPECT_EQ(MessageBoxForText("free text", Icon::Information, c.buttons), c.answer);
+  }
+  platform::ResetInterruption();
+  EXPECT_TRUE(backend.MessageBoxes().empty());
+  EXPECT_EQ(MessageBoxForText("free text", Icon::Information, Buttons::YesNo), Answer::Yes);
+  EXPECT_EQ(backend.MessageBoxes().size(), 1u);
 }
 
 TEST_F(HeadlessDialogTest, FileDialogTakesQueuedAnswers) {
