@@ -233,6 +233,9 @@ TEST(FontLayoutCase, EveryDialogFits) {
   StandInEngine engine;
   CQelEluDlg window(&engine, nullptr, nullptr);
   ASSERT_TRUE(window.Create());
+  // The longer connection kind, as after the proxy is switched on in the
+  // open window.
+  window.SetItemText(30004, ui::LoadString(30160));
   {
     // A click on the status text scans (rows in the list): the mouse
     // reaches the dialog in its client coordinates, scrolled or not.

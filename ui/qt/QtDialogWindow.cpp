@@ -478,6 +478,12 @@ void QtDialogWindow::SetText(int id, const std::string& text) {
     pane->SetText(Q(text));
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     SetLabelText(label, Q(text));
+    // A longer text in a window already laid out takes the free room
+    // beside its label (the connection kind after the proxy is switched on).
+    if (fitted_) {
+      WidenToText();
+      if (label->property(kFullText).isValid()) SetLabelText(label, Q(text));
+    }
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     button->setText(Q(text));
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
