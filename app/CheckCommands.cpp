@@ -1,11 +1,22 @@
-#include "app/CheckCommands.h"
-
+// The start-up checks on the command line, as the host would run them.
+//
+//   devidu check [--url URL] [--prompt]
+//     Runs the start-up data check against URL (default: the catalogue URL
+//     the host gives) and prints "new data (0)", "nothing new (1)" or
+//     "check failed (-1)"; exit code 0, 1 or 3. --prompt shows the matching
+//     prompt in a real window (new data: 30103, check failed: 30104), prints
+//     its modal result and GetUpdMsg, and after Yes opens the data update
+//     window, which scans at once. Without --prompt, message boxes of the
+//     check go to stderr.
+//
+//   devidu updater-check [--url URL]
+//     Runs the updater release check against URL (default: the updater URL
+//     the host gives; "?ver=" is appended either way) and prints the address
+//     the server named, if any. Exit code 0 when the answer was 200, else 3.
+#include "app/Commands.h"
+#include "app/Console.h"
+#include "app/ExitCode.h"
 #include "app/WindowSession.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
-
 #include "checks/CCheckOnBootDlg.h"
 #include "checks/CDevIduaterCheck.h"
 #include "checks/CFailOnBootDlg.h"
@@ -13,10 +24,9 @@
 #include "host/CCommonNetwork.h"
 #include "host/StandInEngine.h"
 #include "platform/Interruption.h"
-#include "res/ModuleResources.h"
+#include "platform/Text.h"
 #include "ui/Backend.h"
 #include "ui/HeadlessBackend.h"
-
 
 namespace devidu::app {
 namespace {
@@ -24,37 +34,13 @@ namespace {
 constexpr int kCatalogueUrl = 2;
 constexpr int kUpdaterUrl = 1;
 
-struct CheckOptions {
-  std::optional<std::string> url;
-  bool prompt = false;
-};
-
-// Parses "--url URL" and, when `allowPrompt`, "--prompt"; nullopt after
-// printing what is wrong.
-std::optional<CheckOptions> ParseOptions(const std::vector<std::string>& args, bool allowPrompt,
-                                         const char* usage) {
-  CheckOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--url" && i + 1 < args.size()) {
-      options.url = args[++i];
-    } else if (allowPrompt && args[i] == "--prompt") {
-      options.prompt = true;
-    } else {
-      std::fprintf(stderr, "devidu: unexpected argument \"%s\"\nusage: %s\n", args[i].c_str(),
-                   usage);
-      return std::nullopt;
-    }
-  }
-  return options;
-}
-
 // A headless run has nobody to click a message box away: the text goes to
 // stderr and the box counts as answered with its first button.
 class PrintingBackend : public ui::HeadlessBackend {
  public:
   PrintingBackend() {
     SetMessageBoxHandler([](const ui::MessageBoxRequest& request) {
-      std::fprintf(stderr, "devidu: [%d] %s\n", request.stringId, request.text.c_str());
+      PrintError(platform::Format("devidu: [%d] %s", request.stringId, request.text.c_str()));
       return request.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
     });
   }
@@ -74,11 +60,11 @@ const char* ResultText(int result) {
 int ExitCode(int result) {
   switch (result) {
     case CQelStartCheck::kNewData:
-      return 0;
+      return kExitDone;
     case CQelStartCheck::kNothingNew:
-      return 1;
+      return kExitNothingNewer;
     default:
-      return 2;
+      return kExitFailed;
   }
 }
 
@@ -89,8 +75,8 @@ void ShowPrompt(CQelStartCheck& check, int result) {
   if (result == CQelStartCheck::kNewData) {
     CCheckOnBootDlg prompt;
     const int answer = prompt.DoModal();
-    std::printf("prompt %d: modal result %d, GetUpdMsg %d\n", CCheckOnBootDlg::kTemplateId, answer,
-                prompt.GetUpdMsg());
+    PrintResult(platform::Format("prompt %d: modal result %d, GetUpdMsg %d",
+                                 CCheckOnBootDlg::kTemplateId, answer, prompt.GetUpdMsg()));
     if (answer == ui::kIdYes) {
       StandInEngine engine;
       check.StartUpdate(&engine, nullptr);
@@ -99,56 +85,48 @@ void ShowPrompt(CQelStartCheck& check, int result) {
   }
   CFailOnBootDlg prompt;
   const int answer = prompt.DoModal();
-  std::printf("prompt %d: modal result %d, GetUpdMsg %d\n", CFailOnBootDlg::kTemplateId, answer,
-              prompt.GetUpdMsg());
+  PrintResult(platform::Format("prompt %d: modal result %d, GetUpdMsg %d",
+                               CFailOnBootDlg::kTemplateId, answer, prompt.GetUpdMsg()));
 }
 
 int RunCheckWithBackend(const CheckOptions& options) {
-  if (options.url) CCommonNetwork::OverrideURL(kCatalogueUrl, *options.url);
+  if (!options.Url.empty()) CCommonNetwork::OverrideURL(kCatalogueUrl, options.Url);
   CQelStartCheck check;
   const int result = check.UpdateCheck();
-  std::printf("%s (%d)\n", ResultText(result), result);
-  std::fflush(stdout);
-  if (options.prompt) ShowPrompt(check, result);
+  PrintResult(platform::Format("%s (%d)", ResultText(result), result));
+  if (options.Prompt) ShowPrompt(check, result);
   return ExitCode(result);
 }
 
 }  // namespace
 
-int RunCheck(const std::vector<std::string>& args) {
-  const auto options = ParseOptions(args, true, "devidu check [--url URL] [--prompt]");
-  if (!options) return 2;
-  res::InstallResources();
-  if (!options->prompt) {
+int RunCheck(const CheckOptions& options) {
+  if (!options.Prompt) {
     PrintingBackend backend;
     ui::SetBackend(&backend);
-    const int code = RunCheckWithBackend(*options);
+    const int code = RunCheckWithBackend(options);
     ui::SetBackend(nullptr);
     return code;
   }
-  return RunWithWindows([&] { return RunCheckWithBackend(*options); });
+  return RunWithWindows([&] { return RunCheckWithBackend(options); });
 }
 
-int RunUpdaterCheck(const std::vector<std::string>& args) {
-  const auto options = ParseOptions(args, false, "devidu updater-check [--url URL]");
-  if (!options) return 2;
-  res::InstallResources();
+int RunUpdaterCheck(const UpdaterCheckOptions& options) {
   PrintingBackend backend;
   ui::SetBackend(&backend);
-  if (options->url) CCommonNetwork::OverrideURL(kUpdaterUrl, *options->url);
+  if (!options.Url.empty()) CCommonNetwork::OverrideURL(kUpdaterUrl, options.Url);
   CDevIduaterCheck check;
   std::string uri;
   const int result = check.UpdateCheck(uri);
   ui::SetBackend(nullptr);
-  if (!uri.empty()) std::printf("%s\n", uri.c_str());
+  if (!uri.empty()) PrintResult(uri);
   if (result != 1) {
     // An interruption is reported once, by main.
-    if (!platform::InterruptionRequested())
-      std::fprintf(stderr, "devidu: the updater check failed\n");
+    if (!platform::InterruptionRequested()) PrintError("devidu: the updater check failed");
   } else if (uri.empty()) {
-    std::fprintf(stderr, "devidu: the server named no updater address\n");
+    PrintError("devidu: the server named no updater address");
   }
-  return result == 1 ? 0 : 1;
+  return result == 1 ? kExitDone : kExitFailed;
 }
 
 }  // namespace devidu::app

@@ -1,22 +1,68 @@
-// The subcommands of the `devidu` executable. Each takes the arguments
-// after its name and returns the process's exit code.
+// The subcommands of the `devidu` executable. CommandLine parses the
+// arguments into these options; each command returns the process's exit
+// code (ExitCode.h).
 #pragma once
 
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace devidu::app {
 
-using Args = std::vector<std::string>;
+// The update source for one run: a catalogue file or a catalogue URL
+// (at most one). Neither is stored in the settings.
+struct SourceOptions {
+  std::string File;
+  std::string Url;
+};
 
-int RunCatalogue(const Args& args);
-int RunSettings(const Args& args);
-int RunScan(const Args& args);
-int RunUpdate(const Args& args);
-int RunGui(const Args& args);
-int RunSpacecraftList(const Args& args);
+struct ScanOptions {
+  SourceOptions Source;
+  bool Json = false;  // one JSON document on stdout instead of rows
+};
 
-// Prints the usage text to stderr and returns 2.
-int Usage(const std::string& problem = {});
+struct UpdateOptions {
+  SourceOptions Source;
+  bool Yes = false;       // answer questions yes
+  std::string EngineLog;  // log every engine command to this file
+  bool Json = false;
+  // The progress line on stderr: forced on or off; unset: when stderr is a
+  // terminal.
+  std::optional<bool> Progress;
+};
+
+struct GuiOptions {
+  SourceOptions Source;
+  int Theme = 1;  // 1 light, 0 dark
+};
+
+struct CheckOptions {
+  std::string Url;
+  bool Prompt = false;
+};
+
+struct UpdaterCheckOptions {
+  std::string Url;
+};
+
+struct CatalogueOptions {
+  std::string Path;
+};
+
+struct SettingsOptions {
+  bool Set = false;  // false: get
+  int Root = 1;
+  std::string Section;
+  std::string Name;
+  std::string Value;
+};
+
+int RunScan(const ScanOptions& options);
+int RunUpdate(const UpdateOptions& options);
+int RunGui(const GuiOptions& options);
+int RunSpacecraftList();
+int RunCheck(const CheckOptions& options);
+int RunUpdaterCheck(const UpdaterCheckOptions& options);
+int RunCatalogue(const CatalogueOptions& options);
+int RunSettings(const SettingsOptions& options);
 
 }  // namespace devidu::app

@@ -1,21 +1,22 @@
 // The data update dialog from the command line:
-//   devidu scan   [--file PATH | --url URL]
-//   devidu update [--file PATH | --url URL] [--yes] [--engine-log FILE]
+//   devidu scan   [--file PATH | --url URL] [--json]
+//   devidu update [--file PATH | --url URL] [--yes] [--engine-log FILE] [--json]
+//                 [--progress | --no-progress]
 //   devidu gui    [--file PATH | --url URL] [--light | --dark]
 //   devidu spacecraft-list
-// scan and update run the dialog on the headless back end as a user would:
-// it opens with an immediate scan; update then presses the button again
-// with the scan's ticks. Rows print as "[x]", "[ ]" or "[-]" (checked,
-// unchecked, disabled) and the row text; every message box as its id and
-// text; status lines as "status: TEXT".
+// Rows print as "[x]", "[ ]" or "[-]" (checked, unchecked, disabled) and the
+// row text, status lines as "status: TEXT" (stdout); every message box as
+// "message ID: TEXT" (stderr).
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/Console.h"
+#include "app/DialogRun.h"
+#include "app/ExitCode.h"
 #include "app/WindowSession.h"
 #include "catalogue/SettingNames.h"
 #include "dialog/CQelEluDlg.h"
@@ -24,58 +25,25 @@
 #include "host/CRegistry.h"
 #include "host/StandInEngine.h"
 #include "platform/Files.h"
-#include "ui/Backend.h"
-#include "ui/HeadlessBackend.h"
-#include "ui/HeadlessWindow.h"
-#include "ui/Resources.h"
+#include "platform/Text.h"
 
 namespace devidu::app {
 namespace {
 
-constexpr int kStatusLine = 30011;
-constexpr int kScanButton = 30006;
-constexpr int kCheckList = 30009;
+constexpr int kCatalogueUrlKind = 2;  // CCommonNetwork::GetURL: the catalogue
 
-struct Options {
-  std::string file;
-  std::string url;
-  bool yes = false;
-  std::string engineLog;
-  int theme = 1;  // light
-};
-
-bool ParseOptions(const Args& args, bool forUpdate, bool forGui, Options& options) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    bool hasValue = i + 1 < args.size();
-    if (a == "--file" && hasValue) {
-      options.file = args[++i];
-    } else if (a == "--url" && hasValue) {
-      options.url = args[++i];
-    } else if (forUpdate && a == "--yes") {
-      options.yes = true;
-    } else if (forUpdate && a == "--engine-log" && hasValue) {
-      options.engineLog = args[++i];
-    } else if (forGui && (a == "--light" || a == "--dark")) {
-      options.theme = a == "--light" ? 1 : 0;
-    } else {
-      return false;
-    }
-  }
-  return options.file.empty() || options.url.empty();
-}
-
-// Chooses the source as a user would in the dialog, so it is stored.
-void ApplySource(const Options& options) {
-  if (!options.file.empty()) {
+// The source named on the command line holds for this run only: the
+// settings store keeps the user's own choice.
+void ChooseSourceForRun(const SourceOptions& source) {
+  if (!source.File.empty()) {
     char resolved[PATH_MAX];
-    std::string path = ::realpath(options.file.c_str(), resolved) ? resolved : options.file;
-    CRegistry::Write(names::kCvoelu, names::kUpdateViaNet, 0, 0);
-    CRegistry::Write(names::kCvoelu, names::kUpdateFile, path);
+    const std::string path = ::realpath(source.File.c_str(), resolved) ? resolved : source.File;
+    CRegistry::OverrideForProcess(1, names::kCvoelu, names::kUpdateViaNet, "0");
+    CRegistry::OverrideForProcess(1, names::kCvoelu, names::kUpdateFile, path);
   }
-  if (!options.url.empty()) {
-    CRegistry::Write(names::kCvoelu, names::kUpdateViaNet, 1, 0);
-    CCommonNetwork::OverrideURL(2, options.url);
+  if (!source.Url.empty()) {
+    CRegistry::OverrideForProcess(1, names::kCvoelu, names::kUpdateViaNet, "1");
+    CCommonNetwork::OverrideURL(kCatalogueUrlKind, source.Url);
   }
 }
 
@@ -91,106 +59,92 @@ void RegisterElementFiles(StandInEngine& engine) {
       CRegistry::Write(names::kFiles, name, engine.Doit(query));
 }
 
-void PrintRows(const ui::HeadlessWindow& window) {
-  const ui::HeadlessControl* list = window.Find(kCheckList);
-  if (list == nullptr) return;
-  for (const auto& row : list->rows) {
+void PrintRows(const DialogRunReport& report) {
+  for (const ui::HeadlessRow& row : report.Rows) {
     const char* mark = !row.enabled ? "[-]" : row.check == 1 ? "[x]" : "[ ]";
-    std::printf("%s %s\n", mark, row.text.c_str());
+    PrintResult(std::string(mark) + " " + row.text);
   }
-}
-
-void PrintStatus(const ui::HeadlessWindow& window) {
-  std::printf("status: %s\n", window.Text(kStatusLine).c_str());
-  std::fflush(stdout);
 }
 
 // Shows a message box on the terminal. Questions are answered yes with
 // --yes, asked when standard input is a terminal, and answered no otherwise.
 ui::Answer AnswerBox(const ui::MessageBoxRequest& box, bool yes) {
-  std::printf("message %d: %s\n", box.stringId, box.text.c_str());
-  std::fflush(stdout);
+  PrintError(platform::Format("message %d: %s", box.stringId, box.text.c_str()));
   if (box.buttons == ui::Buttons::Ok) return ui::Answer::Ok;
   const ui::Answer agree = box.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
-  const ui::Answer decline = box.buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Cancel;
+  const ui::Answer decline =
+      box.buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Cancel;
   if (yes) return agree;
   if (!::isatty(STDIN_FILENO)) return decline;
-  std::printf("続行しますか？ (y/N) ");
-  std::fflush(stdout);
+  std::fputs("続行しますか？ (y/N) ", stderr);
+  std::fflush(stderr);
   std::string line;
   std::getline(std::cin, line);
   return (line == "y" || line == "Y" || line == "yes") ? agree : decline;
 }
 
-int RunHeadless(const Args& args, bool update) {
-  Options options;
-  if (!ParseOptions(args, update, false, options))
-    return Usage(update ? "update [--file PATH | --url URL] [--yes] [--engine-log FILE]"
-                        : "scan [--file PATH | --url URL]");
-  ApplySource(options);
+struct HeadlessRequest {
+  SourceOptions Source;
+  bool Update = false;
+  bool Yes = false;
+  bool Json = false;
+  std::string EngineLog;
+};
+
+int RunHeadless(const HeadlessRequest& request) {
+  ChooseSourceForRun(request.Source);
   StandInEngine engine;
-  if (!options.engineLog.empty() && !engine.SetLogFile(options.engineLog)) {
-    std::fprintf(stderr, "devidu: cannot write %s\n", options.engineLog.c_str());
-    return 2;
+  if (!request.EngineLog.empty() && !engine.SetLogFile(request.EngineLog)) {
+    PrintError("devidu: cannot write " + request.EngineLog);
+    return kExitFailed;
   }
   RegisterElementFiles(engine);
 
-  ui::HeadlessBackend backend;
-  ui::SetBackend(&backend);
-  backend.SetMessageBoxHandler([&](const ui::MessageBoxRequest& box) { return AnswerBox(box, options.yes); });
-  int exitCode = 1;
-  CQelEluDlg dialog(&engine, nullptr, nullptr);
-  dialog.StartUpdate(1);
-  backend.SetModalDriver([&](ui::HeadlessWindow& window) {
-    PrintRows(window);
-    PrintStatus(window);
-    const std::string status = window.Text(kStatusLine);
-    const bool listed = status == ui::LoadString(30169) || status == ui::LoadString(30168);
-    if (!update) {
-      exitCode = listed ? 0 : 1;
-    } else if (dialog.ScanState == 2 && window.Click(kScanButton)) {
-      PrintStatus(window);
-      exitCode = window.Text(kStatusLine) == ui::LoadString(30180) ? 0 : 1;
-    }
-    window.Close();
-  });
-  dialog.DoModal();
-  ui::SetBackend(nullptr);
-  return exitCode;
+  DialogRun::Hooks hooks;
+  hooks.Answer = [&](const ui::MessageBoxRequest& box) { return AnswerBox(box, request.Yes); };
+  if (!request.Json) {
+    hooks.Scanned = [](const DialogRunReport& report) {
+      PrintRows(report);
+      PrintResult("status: " + report.ScanStatus);
+    };
+    hooks.Status = [](const std::string& status) { PrintResult("status: " + status); };
+  }
+  const DialogRunReport report = DialogRun::Run(engine, request.Update, hooks);
+  return DialogRun::ExitCode(DialogRun::Classify(report));
 }
 
 }  // namespace
 
-int RunScan(const Args& args) { return RunHeadless(args, false); }
+int RunScan(const ScanOptions& options) {
+  return RunHeadless({options.Source, false, false, options.Json, {}});
+}
 
-int RunUpdate(const Args& args) { return RunHeadless(args, true); }
+int RunUpdate(const UpdateOptions& options) {
+  return RunHeadless({options.Source, true, options.Yes, options.Json, options.EngineLog});
+}
 
-int RunGui(const Args& args) {
-  Options options;
-  if (!ParseOptions(args, false, true, options))
-    return Usage("gui [--file PATH | --url URL] [--light | --dark]");
+int RunGui(const GuiOptions& options) {
   return RunWithWindows([&] {
-    ApplySource(options);
+    ChooseSourceForRun(options.Source);
     StandInEngine engine;
     RegisterElementFiles(engine);
-    CCvoDialog::SetDefaultTheme(options.theme);
+    CCvoDialog::SetDefaultTheme(options.Theme);
     CQelEluDlg dialog(&engine, nullptr, nullptr);
     dialog.DoModal();
-    return 0;
+    return kExitDone;
   });
 }
 
-int RunSpacecraftList(const Args& args) {
-  if (!args.empty()) return Usage("spacecraft-list takes no arguments");
+int RunSpacecraftList() {
   CQelEluDlg::UpdateSpacecraftList();
-  std::string list = platform::JoinPath(CQelEluDlg::MakeTargetFileName("DERAVE7:solar\\spacecraft"),
-                                        "spacecraft.txt");
+  const std::string list = platform::JoinPath(
+      CQelEluDlg::MakeTargetFileName("DERAVE7:solar\\spacecraft"), "spacecraft.txt");
   if (!platform::FileExists(list)) {
-    std::fprintf(stderr, "devidu: no spacecraft folder: %s\n", platform::ParentFolder(list).c_str());
-    return 1;
+    PrintError("devidu: no spacecraft folder: " + platform::ParentFolder(list));
+    return kExitNothingNewer;
   }
-  std::printf("%s\n", list.c_str());
-  return 0;
+  PrintResult(list);
+  return kExitDone;
 }
 
 }  // namespace devidu::app

@@ -1,8 +1,9 @@
 #include "app/WindowSession.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "app/Console.h"
+#include "app/ExitCode.h"
 #include "platform/Interruption.h"
 #include "ui/Backend.h"
 #ifdef DEVIDU_WITH_QT
@@ -29,10 +30,10 @@ int RunWithWindows(const std::function<int()>& body) {
   platform::RemoveInterruptionHandlers();
 #ifdef DEVIDU_WITH_QT
   if (!HasDisplay()) {
-    std::fprintf(stderr,
-                 "devidu: no display: set DISPLAY or WAYLAND_DISPLAY "
-                 "(or QT_QPA_PLATFORM, e.g. offscreen)\n");
-    return 2;
+    PrintError(
+        "devidu: no display: set DISPLAY or WAYLAND_DISPLAY "
+        "(or QT_QPA_PLATFORM, e.g. offscreen)");
+    return kExitFailed;
   }
   // QApplication keeps a reference to argc: both live as long as the program.
   static int qtArgc = 1;
@@ -46,8 +47,8 @@ int RunWithWindows(const std::function<int()>& body) {
 #else
   (void)body;
   (void)HasDisplay;
-  std::fprintf(stderr, "devidu: built without the window back end\n");
-  return 2;
+  PrintError("devidu: built without the window back end");
+  return kExitFailed;
 #endif
 }
 

@@ -124,6 +124,8 @@ struct CachedRoot {
   Store store;
 };
 CachedRoot gCache[2];
+// Values of this process only, per root (OverrideForProcess).
+Store gOverrides[2];
 
 const Store& Load(int root) {
   std::string path = CRegistry::RootFile(root);
@@ -191,7 +193,8 @@ std::string CRegistry::RootFile(int selector) {
 int CRegistry::Read(std::string_view section, std::string_view name, std::string_view defaultText,
                     std::string& outText) {
   std::lock_guard lock(gMutex);
-  const Store::Value* v = Find(Load(gSubKey), section, name);
+  const Store::Value* v = Find(gOverrides[gSubKey], section, name);
+  if (v == nullptr) v = Find(Load(gSubKey), section, name);
   outText = v ? v->text : std::string(defaultText);
   return v ? 1 : 0;
 }
@@ -209,6 +212,10 @@ int CRegistry::Read(std::string_view section, std::string_view name, int default
 
 int CRegistry::Write(std::string_view section, std::string_view name, std::string_view text) {
   std::lock_guard lock(gMutex);
+  if (const Store::Value* v = Find(gOverrides[gSubKey], section, name)) {
+    if (v->text == text) return 1;
+    gOverrides[gSubKey].sections[ToLowerAscii(section)].values.erase(ToLowerAscii(name));
+  }
   return WriteValue(section, name, text) ? 1 : 0;
 }
 
@@ -224,6 +231,14 @@ void CRegistry::SetDefaultSubKey(int selector) {
 int CRegistry::DefaultSubKey() {
   std::lock_guard lock(gMutex);
   return gSubKey;
+}
+
+void CRegistry::OverrideForProcess(int selector, std::string_view section, std::string_view name,
+                                   std::string_view text) {
+  std::lock_guard lock(gMutex);
+  auto& s = gOverrides[selector == 0 ? 0 : 1].sections[ToLowerAscii(section)];
+  if (s.name.empty()) s.name = std::string(section);
+  s.values[ToLowerAscii(name)] = {std::string(name), std::string(text)};
 }
 
 std::string CRegistry::ReadText(std::string_view section, std::string_view name,

@@ -43,6 +43,14 @@ class CRegistry {
 
   // The file behind a root.
   static std::string RootFile(int selector);
+
+  // A value for this process only (the command line's one-run choices):
+  // reads under root `selector` answer `text` and the file is not touched.
+  // A write of the same text is taken as done; a write of another text ends
+  // the override and is stored as usual, so a choice the user makes later
+  // in a window is kept.
+  static void OverrideForProcess(int selector, std::string_view section, std::string_view name,
+                                 std::string_view text);
 };
 
 // Runs `body` with the store switched to root 0 and switches back to root 1.

@@ -42,14 +42,16 @@ TEST_F(CliTest, CatalogueListsEntriesOrRejectsTheFile) {
   for (const std::string& path : {bad, home.Root() + "/missing.ini"}) {
     SCOPED_TRACE(path);
     auto rejected = Run({"catalogue", path});
-    EXPECT_EQ(rejected.ExitCode, 2);
+    EXPECT_EQ(rejected.ExitCode, 3);
     EXPECT_EQ(rejected.Output, ui::LoadString(30166) + "\n");
   }
 }
 
 TEST_F(CliTest, SettingsReadAndWriteTheStore) {
-  EXPECT_EQ(Run({"settings", "set", "0", "Cvoelu", "DERAVE7:star\\nova.dat", "20261203"}).ExitCode, 0);
-  EXPECT_EQ(UnderRoot0([] { return CRegistry::ReadText("Cvoelu", "DERAVE7:star\\nova.dat"); }), "20261203");
+  EXPECT_EQ(Run({"settings", "set", "0", "Cvoelu", "DERAVE7:star\\nova.dat", "20261203"}).ExitCode,
+            0);
+  EXPECT_EQ(UnderRoot0([] { return CRegistry::ReadText("Cvoelu", "DERAVE7:star\\nova.dat"); }),
+            "20261203");
   auto got = Run({"settings", "get", "0", "cvoelu", "derave7:star\\NOVA.dat"});
   EXPECT_EQ(got.ExitCode, 0);
   EXPECT_EQ(got.Output, "20261203\n");
@@ -60,7 +62,8 @@ TEST_F(CliTest, SettingsReadAndWriteTheStore) {
 
 TEST_F(CliTest, ScanPrintsRowsMessagesAndStatus) {
   const std::string bad = home.WriteFile("bad.ini", "not a catalogue");
-  test::LoopbackServer server({test::Reply("HTTP/1.0 200 OK\r\n\r\n" + *platform::ReadFileBytes(kSample))});
+  test::LoopbackServer server(
+      {test::Reply("HTTP/1.0 200 OK\r\n\r\n" + *platform::ReadFileBytes(kSample))});
   const struct {
     const char* label;
     std::vector<std::string> args;
@@ -69,9 +72,16 @@ TEST_F(CliTest, ScanPrintsRowsMessagesAndStatus) {
     std::string message;  // a line the output must hold
   } cases[] = {
       {"file", {"scan", "--file", kSample}, 0, 10, "status: " + ui::LoadString(30169)},
-      {"url", {"scan", "--url", server.Url("/data/update.ini")}, 0, 10, "status: " + ui::LoadString(30169)},
-      {"not a catalogue", {"scan", "--file", bad}, 1, 0, "message 30166: " + ui::LoadString(30166)},
-      {"server down", {"scan", "--url", test::kUnreachableCatalogueUrl}, 1, 0,
+      {"url",
+       {"scan", "--url", server.Url("/data/update.ini")},
+       0,
+       10,
+       "status: " + ui::LoadString(30169)},
+      {"not a catalogue", {"scan", "--file", bad}, 3, 0, "message 30166: " + ui::LoadString(30166)},
+      {"server down",
+       {"scan", "--url", test::kUnreachableCatalogueUrl},
+       3,
+       0,
        "message 30128: " + ui::LoadString(30128)},
   };
   for (const auto& c : cases) {
@@ -81,9 +91,9 @@ TEST_F(CliTest, ScanPrintsRowsMessagesAndStatus) {
     EXPECT_EQ(Count(result.Output, "[x] "), c.ticked);
     EXPECT_NE(result.Output.find(c.message + "\n"), std::string::npos) << result.Output;
   }
-  // The chosen source is stored as the user's choice.
-  EXPECT_EQ(CRegistry::ReadInt("Cvoelu", "UpdateViaNet", -1), 1);
-  EXPECT_EQ(CRegistry::ReadText("Cvoelu", "UpdateFile"), bad);
+  // The source named on the command line was for those runs only.
+  EXPECT_EQ(CRegistry::ReadInt("Cvoelu", "UpdateViaNet", -1), -1);
+  EXPECT_EQ(CRegistry::ReadText("Cvoelu", "UpdateFile", "<none>"), "<none>");
 }
 
 TEST_F(CliTest, QuestionsAreAnsweredNoWithoutATerminalAndYesWithYes) {
@@ -113,12 +123,14 @@ TEST_F(CliTest, SpacecraftListAndGuiWithoutDisplay) {
   home.WriteFile("data/Kestrelle/CorCvo/7.0/solar/spacecraft/one.trj", "x");
   auto listed = Run({"spacecraft-list"});
   EXPECT_EQ(listed.ExitCode, 0);
-  EXPECT_EQ(*platform::ReadFileBytes(MakeTargetFileName("DERAVE7:solar\\spacecraft\\spacecraft.txt")),
-            std::string("\xFF\xFEo\0n\0e\0.\0t\0r\0j\0\r\0\n\0", 20));
+  EXPECT_EQ(
+      *platform::ReadFileBytes(MakeTargetFileName("DERAVE7:solar\\spacecraft\\spacecraft.txt")),
+      std::string("\xFF\xFEo\0n\0e\0.\0t\0r\0j\0\r\0\n\0", 20));
 
-  test::ScopedEnv noX("DISPLAY", ""), noWayland("WAYLAND_DISPLAY", ""), noQpa("QT_QPA_PLATFORM", "");
+  test::ScopedEnv noX("DISPLAY", ""), noWayland("WAYLAND_DISPLAY", ""),
+      noQpa("QT_QPA_PLATFORM", "");
   auto gui = Run({"gui", "--file", kSample});
-  EXPECT_EQ(gui.ExitCode, 2);
+  EXPECT_EQ(gui.ExitCode, 3);
   EXPECT_NE(gui.Output.find("no display"), std::string::npos);
 }
 

@@ -313,7 +313,7 @@ TEST_F(UpdateEndToEnd, AnotherProcessHoldingTheLockRefusesTheRun) {
   test::LockHolder holder("UPDATE_DERAVE7DATA");
   ASSERT_TRUE(holder.Holding());
   test::RunResult refused = Update(source);
-  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_EQ(refused.ExitCode, 4);
   EXPECT_NE(refused.Output.find("message 0: 他のアプリケーションがデータ更新を実行中です。\n"
                                 "status: 更新できません\n"),
             std::string::npos)
@@ -371,7 +371,7 @@ TEST_F(UpdateEndToEnd, CometFileThatCannotBeWritten) {
     EXPECT_EQ(line.find("solar.comet.DataAdd"), std::string::npos);
   EXPECT_EQ(InstalledBytes("CorCvo/7.0/star/nova.dat"), "nova\n");
   EXPECT_EQ(StoredDate("Cvoelu", "DERAVE7:star\\nova.dat"), "20261203");
-  EXPECT_EQ(run.ExitCode, 0);  // the run itself went through
+  EXPECT_EQ(run.ExitCode, 3);  // the run went through, but one item failed
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ RunResult RunToEnd(const std::vector<std::string>& argv, const std::string& outp
   RunResult result;
   result.ExitCode = child.Wait();
   result.Output = child.Output();
+  if (options.ErrorFile) result.Errors = platform::ReadFileBytes(*options.ErrorFile).value_or("");
   return result;
 }
 

@@ -49,6 +49,7 @@ class ChildProcess {
 struct RunResult {
   int ExitCode = -1;
   std::string Output;
+  std::string Errors;  // stderr, when it had a file of its own (ErrorFile)
 };
 
 // Runs `argv` to its end.

@@ -20,9 +20,9 @@ SandboxHome::SandboxHome() {
   if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   root_ = name.data();
   const std::map<std::string, std::string> vars = {
-      {"HOME", root_ + "/home"},        {"XDG_DATA_HOME", DataHome()},
+      {"HOME", root_ + "/home"},         {"XDG_DATA_HOME", DataHome()},
       {"XDG_CONFIG_HOME", ConfigHome()}, {"XDG_RUNTIME_DIR", RuntimeDir()},
-      {"TMPDIR", TempDir()}};
+      {"XDG_STATE_HOME", StateHome()},   {"TMPDIR", TempDir()}};
   for (const auto& [var, value] : vars) {
     const char* old = std::getenv(var.c_str());
     saved_[var] = old ? std::optional<std::string>(old) : std::nullopt;
@@ -62,7 +62,8 @@ std::string SandboxHome::WriteFile(const std::string& relative, const std::strin
 void RemoveTree(const std::string& path) {
   std::error_code ec;
   // Read-only folders left by a test must not stop the clean-up.
-  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::end(it); it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::end(it);
+       it.increment(ec))
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path, ec);
 }
@@ -70,7 +71,8 @@ void RemoveTree(const std::string& path) {
 std::vector<std::string> ListTree(const std::string& path) {
   std::vector<std::string> files;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::end(it); it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::end(it);
+       it.increment(ec))
     if (it->is_regular_file()) files.push_back(fs::relative(it->path(), path).string());
   std::sort(files.begin(), files.end());
   return files;

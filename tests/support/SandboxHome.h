@@ -1,5 +1,5 @@
 // A temporary home for one test: HOME, XDG_DATA_HOME, XDG_CONFIG_HOME,
-// XDG_RUNTIME_DIR and TMPDIR point into a fresh folder, so nothing a test
+// XDG_STATE_HOME, XDG_RUNTIME_DIR and TMPDIR point into a fresh folder, so nothing a test
 // does reaches the real home. The variables are restored and the folder is
 // removed on destruction. The host's server URLs are set to a closed
 // loopback port, so no test reaches beyond this machine by mistake.
@@ -27,6 +27,7 @@ class SandboxHome {
   const std::string& Root() const { return root_; }
   std::string DataHome() const { return root_ + "/data"; }
   std::string ConfigHome() const { return root_ + "/config"; }
+  std::string StateHome() const { return root_ + "/state"; }
   std::string TempDir() const { return root_ + "/tmp"; }
   std::string RuntimeDir() const { return root_ + "/run"; }
   // A path below Root(); parent folders are created.

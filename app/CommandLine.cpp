@@ -1,0 +1,243 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "app/Console.h"
+#include "app/ExitCode.h"
+#include "devidu/Version.h"
+
+namespace devidu::app {
+namespace {
+
+constexpr const char* kFooter =
+    "Exit codes (every command):\n"
+    "  0    done: the update completed, the scan or check found newer data,\n"
+    "       the updater answer was 200\n"
+    "  1    nothing to do: nothing newer\n"
+    "  2    usage error\n"
+    "  3    failed: network, catalogue, file or install failure (also a run\n"
+    "       where some items failed)\n"
+    "  4    busy: another update run holds the update lock\n"
+    "  130  interrupted by SIGINT; 143 by SIGTERM or SIGHUP\n"
+    "\n"
+    "Environment: XDG_DATA_HOME (installed data), XDG_CONFIG_HOME (settings),\n"
+    "XDG_STATE_HOME (the log Kestrelle/devidu.log), XDG_RUNTIME_DIR (the update\n"
+    "lock), TMPDIR (downloads), SSL_CERT_FILE (trusted certificates).\n"
+    "\n"
+    "Run 'devidu help COMMAND' or 'devidu COMMAND --help' for one command.";
+
+// Options every command takes.
+struct GlobalOptions {
+  bool Verbose = false;
+};
+
+void AddGlobalOptions(CLI::App& command, GlobalOptions& global) {
+  command.add_flag("-v,--verbose", global.Verbose,
+                   "print the cause of every failure (URLs, answers, system errors) to stderr");
+}
+
+void AddSourceOptions(CLI::App& command, SourceOptions& source) {
+  command.add_option("--file", source.File, "read the catalogue from this file (this run only)")
+      ->type_name("PATH");
+  command.add_option("--url", source.Url, "download the catalogue from this URL (this run only)")
+      ->type_name("URL");
+  // Checked here rather than with CLI11's excludes(), which crowds the help.
+  command.parse_complete_callback([&source] {
+    if (!source.File.empty() && !source.Url.empty())
+      throw CLI::ValidationError("--file", "--file and --url exclude each other");
+  });
+}
+
+struct Parser {
+  CLI::App app{"Keeps the planetarium's astronomical data current.", "devidu"};
+  GlobalOptions global;
+  ScanOptions scan;
+  UpdateOptions update;
+  GuiOptions gui;
+  CheckOptions check;
+  UpdaterCheckOptions updaterCheck;
+  CatalogueOptions catalogue;
+  SettingsOptions settings;
+  std::string helpTopic;
+  // The command that runs once parsing is done.
+  std::function<int()> run;
+
+  CLI::App* Add(const char* name, const char* description, const char* details,
+                std::function<int()> body) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->footer(details);
+    AddGlobalOptions(*command, global);
+    command->callback([this, body] { run = body; });
+    return command;
+  }
+
+  Parser() {
+    app.set_version_flag("--version", std::string("devidu ") + DEVIDU_VERSION,
+                         "print the version and exit");
+    AddGlobalOptions(app, global);
+    // One command per run; a later command name is then an argument ("help
+    // gui"), never a second command.
+    app.require_subcommand(0, 1);
+
+    CLI::App* scanCommand =
+        Add("scan", "scan the catalogue for newer data",
+            "Scans as the data update window does and lists every entry: \"[x] ROW\" ticked\n"
+            "(newer), \"[ ] ROW\" not ticked, \"[-] ROW\" disabled, then \"status: TEXT\".\n"
+            "Message boxes go to stderr as \"message ID: TEXT\".\n"
+            "Exit 0 when something is newer, 1 when nothing is, 3 when the scan failed.",
+            [this] { return RunScan(scan); });
+    AddSourceOptions(*scanCommand, scan.Source);
+    scanCommand->add_flag("--json", scan.Json, "print one JSON document instead of the rows");
+
+    CLI::App* updateCommand =
+        Add("update", "scan, then install what is newer",
+            "Scans as \"scan\" does, then installs the ticked entries. Questions are answered\n"
+            "yes with --yes, asked when stdin is a terminal, answered no otherwise.\n"
+            "Exit 0 when the update completed, 1 when nothing was newer (or the question\n"
+            "was answered no), 3 when the scan, the run or any item failed, 4 when another\n"
+            "run holds the update lock.",
+            [this] { return RunUpdate(update); });
+    AddSourceOptions(*updateCommand, update.Source);
+    updateCommand->add_flag("-y,--yes", update.Yes, "answer every question yes");
+    updateCommand
+        ->add_option("--engine-log", update.EngineLog, "log every engine command to this file")
+        ->type_name("FILE");
+    updateCommand->add_flag("--json", update.Json,
+                            "print one JSON document (entries, outcomes, result) instead of rows");
+    updateCommand->add_flag_callback(
+        "--progress", [this] { update.Progress = true; },
+        "show the progress line on stderr even when it is not a terminal");
+    updateCommand->add_flag_callback(
+        "--no-progress", [this] { update.Progress = false; }, "never show the progress line");
+
+    CLI::App* guiCommand =
+        Add("gui", "open the data update window",
+            "Needs a display (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM); exit 3 without one.",
+            [this] { return RunGui(gui); });
+    AddSourceOptions(*guiCommand, gui.Source);
+    guiCommand->add_flag_callback(
+        "--light", [this] { gui.Theme = 1; }, "light look (default)");
+    guiCommand->add_flag_callback(
+        "--dark", [this] { gui.Theme = 0; }, "dark look");
+
+    Add("spacecraft-list", "rebuild the spacecraft list",
+        "Rebuilds the list from the trajectory files on disk and prints its path.\n"
+        "Exit 1 when there is no spacecraft folder.",
+        [] { return RunSpacecraftList(); });
+
+    CLI::App* checkCommand = Add(
+        "check", "the start-up data check",
+        "Prints \"new data (0)\", \"nothing new (1)\" or \"check failed (-1)\"; exit 0, 1 or 3.",
+        [this] { return RunCheck(check); });
+    checkCommand->add_option("--url", check.Url, "the catalogue URL (this run only)")
+        ->type_name("URL");
+    checkCommand->add_flag("--prompt", check.Prompt,
+                           "show the host's prompt after the check in a real window (needs a "
+                           "display); after Yes the data update window opens");
+
+    CLI::App* updaterCommand =
+        Add("updater-check", "the updater release check",
+            "Asks the updater URL (\"?ver=\" appended) and prints the address the server\n"
+            "names, if any. Exit 0 when the answer was 200, else 3.",
+            [this] { return RunUpdaterCheck(updaterCheck); });
+    updaterCommand->add_option("--url", updaterCheck.Url, "the updater URL (this run only)")
+        ->type_name("URL");
+
+    CLI::App* catalogueCommand =
+        Add("catalogue", "list a catalogue file's entries",
+            "One tab-separated line per entry: section, name, file, target path (or -),\n"
+            "date number, installed date number, newer (1/0).\n"
+            "Exit 3 when the file is not a catalogue.",
+            [this] { return RunCatalogue(catalogue); });
+    catalogueCommand->add_option("PATH", catalogue.Path, "the catalogue file")->required();
+
+    CLI::App* settingsCommand =
+        app.add_subcommand("settings", "read or write one value of the settings store");
+    AddGlobalOptions(*settingsCommand, global);
+    settingsCommand->require_subcommand(1);
+    const auto addSettingsArgs = [this](CLI::App& command) {
+      command.add_option("ROOT", settings.Root, "0 the engine's root, 1 the application's")
+          ->required()
+          ->check(CLI::IsMember({0, 1}));
+      command.add_option("SECTION", settings.Section, "section name")->required();
+      command.add_option("NAME", settings.Name, "value name")->required();
+    };
+    CLI::App* get = settingsCommand->add_subcommand(
+        "get", "print the stored value; exit 1 (printing nothing) when it is not stored");
+    AddGlobalOptions(*get, global);
+    addSettingsArgs(*get);
+    get->callback([this] {
+      settings.Set = false;
+      run = [this] { return RunSettings(settings); };
+    });
+    CLI::App* set = settingsCommand->add_subcommand("set", "store a value");
+    AddGlobalOptions(*set, global);
+    addSettingsArgs(*set);
+    set->add_option("VALUE", settings.Value, "the text to store")->required();
+    set->callback([this] {
+      settings.Set = true;
+      run = [this] { return RunSettings(settings); };
+    });
+
+    CLI::App* helpCommand = app.add_subcommand("help", "print help for devidu or one COMMAND");
+    std::vector<std::string> names;
+    for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
+      names.push_back(command->get_name());
+    helpCommand->add_option("COMMAND", helpTopic, "the command")->check(CLI::IsMember(names));
+    helpCommand->callback([this] { run = [this] { return PrintHelp(); }; });
+    // Last: subcommands take their parent's footer when they are made.
+    app.footer(kFooter);
+  }
+
+  int PrintHelp() {
+    if (helpTopic.empty()) {
+      PrintResultText(app.help());
+    } else {
+      PrintResultText(app.get_subcommand(helpTopic)->help("devidu"));
+    }
+    return kExitDone;
+  }
+};
+
+// Says what is wrong and shows the help of the innermost command named
+// before the error, on stderr.
+int UsageError(const CLI::App& app, const std::string& problem) {
+  std::string help = app.help();
+  if (help.ends_with('\n')) help.pop_back();
+  PrintError("devidu: " + problem + "\n");
+  PrintError(help);
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv) {
+  Parser parser;
+  try {
+    parser.app.parse(argc, argv);
+  } catch (const CLI::Success& done) {
+    // --help and --version: what they print is the result.
+    const int code = parser.app.exit(done, std::cout, std::cerr);
+    std::cout.flush();
+    return code;
+  } catch (const CLI::ParseError& error) {
+    // An argument nobody takes is the likelier mistake than what it left
+    // missing ("settings --bogus" lacks its subcommand because of it): name
+    // it first.
+    const std::vector<std::string> extras = parser.app.remaining(true);
+    if (!extras.empty() && dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+      std::string list;
+      for (const std::string& extra : extras) list += (list.empty() ? "" : " ") + extra;
+      return UsageError(parser.app, "unexpected argument: " + list);
+    }
+    return UsageError(parser.app, error.what());
+  }
+  if (!parser.run) return UsageError(parser.app, "a command is required");
+  return parser.run();
+}
+
+}  // namespace devidu::app

@@ -1,0 +1,16 @@
+// The command line of `devidu`: one parser (CLI11) for every subcommand.
+//
+//   devidu --help | help [COMMAND] | COMMAND --help   help on stdout, exit 0
+//   devidu --version                                  "devidu <version>", exit 0
+//
+// A usage error prints what is wrong, naming the argument, and the help of
+// the command it concerns on stderr, and exits 2. Options take their value
+// as "--opt value" or "--opt=value"; "--" ends the options.
+#pragma once
+
+namespace devidu::app {
+
+// Parses `argv` and runs the chosen command; returns the exit code.
+int RunCommandLine(int argc, const char* const* argv);
+
+}  // namespace devidu::app

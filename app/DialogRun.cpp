@@ -1,0 +1,93 @@
+#include "app/DialogRun.h"
+
+#include "app/ExitCode.h"
+#include "dialog/CQelEluDlg.h"
+#include "ui/Backend.h"
+#include "ui/HeadlessBackend.h"
+#include "ui/HeadlessWindow.h"
+#include "ui/Resources.h"
+
+namespace devidu::app {
+namespace {
+
+constexpr int kStatusRunUpdate = 30169;
+constexpr int kStatusNothingToUpdate = 30168;
+constexpr int kStatusComplete = 30180;
+constexpr int kStatusCannotUpdate = 30182;
+
+bool IsFailure(const ShownMessage& message) {
+  // Failures are the boxes with the exclamation icon; notices and
+  // questions carry the information icon.
+  return message.Box.icon == ui::Icon::Exclamation;
+}
+
+}  // namespace
+
+DialogRunReport DialogRun::Run(CCorCvo& engine, bool update, const Hooks& hooks) {
+  DialogRunReport report;
+  ui::HeadlessBackend backend;
+  ui::SetBackend(&backend);
+  backend.SetMessageBoxHandler([&](const ui::MessageBoxRequest& box) {
+    report.Messages.push_back({box, std::nullopt});
+    return hooks.Answer ? hooks.Answer(box) : ui::Answer::Ok;
+  });
+
+  CQelEluDlg dialog(&engine, nullptr, nullptr);
+  dialog.StartUpdate(1);
+  backend.SetModalDriver([&](ui::HeadlessWindow& window) {
+    report.ViaNet = dialog.UpdateViaNet != 0;
+    report.Source = report.ViaNet ? dialog.Url : dialog.UpdateFile;
+    report.Entries = dialog.UpdateObjects;
+    if (const ui::HeadlessControl* list = window.Find(CQelEluDlg::kCheckList))
+      report.Rows = list->rows;
+    report.ScanStatus = window.Text(CQelEluDlg::kStatusLine);
+    if (report.ScanStatus == ui::LoadString(kStatusRunUpdate) ||
+        report.ScanStatus == ui::LoadString(kStatusNothingToUpdate))
+      report.Comment = window.Text(CQelEluDlg::kInfoPane);
+    if (hooks.Scanned) hooks.Scanned(report);
+    if (update && dialog.ScanState == 2 && window.Click(CQelEluDlg::kScanButton)) {
+      report.RunStarted = true;
+      report.RunStatus = window.Text(CQelEluDlg::kStatusLine);
+      report.Entries = dialog.UpdateObjects;
+      if (hooks.Status) hooks.Status(report.RunStatus);
+    }
+    window.Close();
+  });
+  dialog.DoModal();
+  ui::SetBackend(nullptr);
+  return report;
+}
+
+RunResult DialogRun::Classify(const DialogRunReport& report) {
+  bool failures = false;
+  for (const ShownMessage& message : report.Messages) failures = failures || IsFailure(message);
+  if (!report.RunStarted) {
+    if (report.ScanStatus == ui::LoadString(kStatusRunUpdate)) return RunResult::NewerFound;
+    if (report.ScanStatus == ui::LoadString(kStatusNothingToUpdate)) return RunResult::NothingNewer;
+    return RunResult::Failed;
+  }
+  if (report.RunStatus == ui::LoadString(kStatusComplete))
+    return failures ? RunResult::ItemsFailed : RunResult::Completed;
+  if (report.RunStatus == ui::LoadString(kStatusCannotUpdate)) return RunResult::Busy;
+  // The run stopped before installing: a failed download, or nothing done
+  // (the question declined, nothing ticked).
+  return failures ? RunResult::Failed : RunResult::NothingNewer;
+}
+
+int DialogRun::ExitCode(RunResult result) {
+  switch (result) {
+    case RunResult::NewerFound:
+    case RunResult::Completed:
+      return kExitDone;
+    case RunResult::NothingNewer:
+      return kExitNothingNewer;
+    case RunResult::Busy:
+      return kExitBusy;
+    case RunResult::ItemsFailed:
+    case RunResult::Failed:
+      break;
+  }
+  return kExitFailed;
+}
+
+}  // namespace devidu::app

@@ -1,0 +1,68 @@
+// The data update dialog run without windows, as a user at the command line
+// would use it: it opens with an immediate scan; for an update the button
+// is pressed again with the scan's ticks. What the dialog showed is kept in
+// a report for the caller to print.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/UpdateObject.h"
+#include "host/CCorCvo.h"
+#include "ui/HeadlessControl.h"
+#include "ui/MessageBoxRequest.h"
+
+namespace devidu::app {
+
+// A message box the dialog showed.
+struct ShownMessage {
+  ui::MessageBoxRequest Box;
+  // The entry the run was working on when it was shown (download, install
+  // or import), if any.
+  std::optional<std::size_t> Entry;
+};
+
+struct DialogRunReport {
+  std::string Source;  // the catalogue URL (after redirects) or file
+  bool ViaNet = true;
+  std::string Comment;  // the information pane after the scan
+  std::vector<CUpdateObject> Entries;
+  std::vector<ui::HeadlessRow> Rows;  // row i shows entry i
+  std::string ScanStatus;             // the status line after the scan
+  bool RunStarted = false;            // the button was pressed for the update
+  std::string RunStatus;              // the status line after the run
+  std::vector<ShownMessage> Messages;
+};
+
+// How the run ended, for the exit code and the JSON result.
+enum class RunResult {
+  NewerFound,    // scan only: something is newer
+  NothingNewer,  // nothing newer, or the run was declined
+  Completed,     // the update went through, every item with it
+  ItemsFailed,   // the update went through, some items failed
+  Failed,        // the scan or the run failed
+  Busy,          // another run holds the update lock
+};
+
+class DialogRun {
+ public:
+  struct Hooks {
+    // After the scan, before the update.
+    std::function<void(const DialogRunReport&)> Scanned;
+    // Each change of the status line after the scan.
+    std::function<void(const std::string&)> Status;
+    // Answers a message box (the report records it either way).
+    std::function<ui::Answer(const ui::MessageBoxRequest&)> Answer;
+  };
+
+  // Runs the dialog with `engine`; `update` presses the button a second time
+  // when the scan ticked something.
+  static DialogRunReport Run(CCorCvo& engine, bool update, const Hooks& hooks);
+  static RunResult Classify(const DialogRunReport& report);
+  static int ExitCode(RunResult result);
+};
+
+}  // namespace devidu::app

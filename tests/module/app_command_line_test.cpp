@@ -1,0 +1,219 @@
+// The `devidu` command line through the real binary: help, version, usage
+// errors, option forms, the exit codes and what goes to which stream.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+#include <sstream>
+
+#include "host/CRegistry.h"
+#include "platform/Files.h"
+#include "res/ModuleResources.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SandboxHome.h"
+#include "tests/support/TestServers.h"
+#include "ui/Resources.h"
+
+namespace devidu {
+namespace {
+
+const std::string kSample = std::string(DEVIDU_SOURCE_DIR) + "/samples/catalogue/update.ini";
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Lines of stdout that are neither a row nor a status line.
+std::vector<std::string> StrayLines(const std::string& out) {
+  static const std::regex kResult(R"(^(\[x\]|\[ \]|\[-\]) .*|^status: .+)");
+  std::vector<std::string> stray;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (!std::regex_match(line, kResult)) stray.push_back(line);
+  return stray;
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { res::InstallResources(); }
+  // Runs devidu with stdout and stderr apart.
+  test::RunResult Run(std::vector<std::string> args) {
+    test::ChildOptions options;
+    options.ErrorFile = home.Path("stderr.txt");
+    return test::RunDevidu(std::move(args), home.Path("stdout.txt"), options);
+  }
+  test::SandboxHome home;
+};
+
+// Every command answers --help and `help COMMAND` on stdout, and rejects an
+// unknown option by name with its own help on stderr.
+TEST_F(CommandLineTest, EveryCommandHasHelpAndRejectsUnknownOptions) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"scan"},          {"update"},    {"gui"},      {"spacecraft-list"}, {"check"},
+      {"updater-check"}, {"catalogue"}, {"settings"}, {"settings", "get"}, {"settings", "set"},
+      {"help"}};
+  for (const auto& command : commands) {
+    std::string name = "devidu";
+    for (const std::string& word : command) name += " " + word;
+    SCOPED_TRACE(name);
+
+    std::vector<std::string> args = command;
+    args.push_back("--help");
+    const auto help = Run(args);
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(Contains(help.Output, "Usage: " + name + " ")) << help.Output;
+    EXPECT_EQ(help.Errors, "");
+
+    if (command.size() == 1) {
+      const auto viaHelp = Run({"help", command[0]});
+      EXPECT_EQ(viaHelp.ExitCode, 0);
+      EXPECT_EQ(viaHelp.Output, help.Output);
+    }
+
+    args.back() = "--bogus";
+    const auto wrong = Run(args);
+    EXPECT_EQ(wrong.ExitCode, 2);
+    EXPECT_EQ(wrong.Output, "");
+    EXPECT_TRUE(Contains(wrong.Errors, "--bogus")) << wrong.Errors;
+    EXPECT_TRUE(Contains(wrong.Errors, "Usage: " + name + " ")) << wrong.Errors;
+  }
+}
+
+TEST_F(CommandLineTest, UsageErrorsNameTheArgument) {
+  const struct {
+    std::vector<std::string> args;
+    std::string named;  // what the error message must name
+    std::string usage;  // the help shown with it
+  } cases[] = {
+      {{}, "a command is required", "Usage: devidu "},
+      {{"frobnicate"}, "frobnicate", "Usage: devidu "},
+      {{"help", "frobnicate"}, "frobnicate", "Usage: devidu help "},
+      {{"scan", "--file"}, "--file", "Usage: devidu scan "},
+      {{"update", "--url"}, "--url", "Usage: devidu update "},
+      {{"update", "--engine-log"}, "--engine-log", "Usage: devidu update "},
+      {{"gui", "--file"}, "--file", "Usage: devidu gui "},
+      {{"check", "--url"}, "--url", "Usage: devidu check "},
+      {{"updater-check", "--url"}, "--url", "Usage: devidu updater-check "},
+      {{"scan", "--file", "a.ini", "--url", "http://127.0.0.1:9/"}, "--url", "Usage: devidu scan "},
+      {{"catalogue"}, "PATH", "Usage: devidu catalogue "},
+      {{"catalogue", "a.ini", "b.ini"}, "b.ini", "Usage: devidu catalogue "},
+      {{"settings", "get", "0", "Cvoelu"}, "NAME", "Usage: devidu settings get "},
+      {{"settings", "get", "2", "Cvoelu", "x"}, "ROOT", "Usage: devidu settings get "},
+      {{"spacecraft-list", "extra"}, "extra", "Usage: devidu spacecraft-list "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(result.Output, "");
+    EXPECT_TRUE(Contains(result.Errors, c.named)) << result.Errors;
+    EXPECT_TRUE(Contains(result.Errors, c.usage)) << result.Errors;
+  }
+}
+
+TEST_F(CommandLineTest, VersionAndOptionForms) {
+  const auto version = Run({"--version"});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Output, "devidu 12.0\n");
+  EXPECT_EQ(version.Errors, "");
+
+  // "--opt=value" is the same as "--opt value".
+  const auto spaced = Run({"scan", "--file", kSample});
+  const auto joined = Run({"scan", "--file=" + kSample});
+  EXPECT_EQ(joined.ExitCode, 0);
+  EXPECT_EQ(joined.Output, spaced.Output);
+  EXPECT_TRUE(Contains(joined.Output, "status: " + ui::LoadString(30169))) << joined.Output;
+
+  // The value reaches the command: the server is asked and is not there
+  // (failed, not a usage error).
+  for (const char* command : {"check", "updater-check"}) {
+    SCOPED_TRACE(command);
+    const auto result = Run({command, "--url=http://127.0.0.1:9/x", "-v"});
+    EXPECT_EQ(result.ExitCode, 3) << result.Errors;
+  }
+
+  // "--" ends the options: a file whose name starts with a dash.
+  home.WriteFile("cat/-dash.ini", *platform::ReadFileBytes(kSample));
+  const auto plain = Run({"catalogue", kSample});
+  ASSERT_EQ(::chdir(home.Path("cat").c_str()), 0);
+  const auto dashed = Run({"catalogue", "--", "-dash.ini"});
+  ASSERT_EQ(::chdir("/"), 0);
+  EXPECT_EQ(dashed.ExitCode, 0) << dashed.Errors;
+  EXPECT_EQ(dashed.Output, plain.Output);
+}
+
+// The exit codes, each from a real situation, with only rows and results
+// on stdout and the messages on stderr.
+TEST_F(CommandLineTest, ExitCodesAndStreams) {
+  const std::string notCatalogue = home.WriteFile("bad.ini", "not a catalogue");
+  // Everything in the sample installed with its date: nothing is newer.
+  const std::string older = home.WriteFile(
+      "old/update.ini",
+      "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nSECTION1=Nova\n[Nova]\nNAME=新星データ\n"
+      "FILE=DERAVE7:star\\nova.dat\nDATA=nova.dat\nSIZE=5\nDATE=2026/12/03\n");
+  home.WriteFile("old/nova.dat", "nova\n");
+  UnderRoot0([] { return CRegistry::Write("Cvoelu", "DERAVE7:star\\nova.dat", "20261203"); });
+
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string error;  // a line stderr must hold
+  } cases[] = {
+      {"newer data", {"scan", "--file", kSample}, 0, ""},
+      {"nothing newer", {"scan", "--file", older}, 1, ""},
+      {"nothing to update", {"update", "--file", older, "--yes"}, 1, ""},
+      {"not a catalogue",
+       {"scan", "--file", notCatalogue},
+       3,
+       "message 30166: " + ui::LoadString(30166)},
+      {"server down",
+       {"update", "--url", test::kUnreachableCatalogueUrl},
+       3,
+       "message 30128: " + ui::LoadString(30128)},
+      {"check failed", {"check"}, 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.ExitCode, c.exitCode) << result.Output << result.Errors;
+    EXPECT_EQ(StrayLines(c.args[0] == "check" ? std::string() : result.Output),
+              std::vector<std::string>{});
+    if (!c.error.empty()) {
+      EXPECT_TRUE(Contains(result.Errors, c.error + "\n")) << result.Errors;
+    }
+    EXPECT_FALSE(Contains(result.Output, "message ")) << result.Output;
+  }
+  EXPECT_EQ(Run({"check"}).Output, "check failed (-1)\n");
+
+  // Another process holds the update lock: busy.
+  test::LockHolder holder("UPDATE_DERAVE7DATA");
+  ASSERT_TRUE(holder.Holding());
+  const auto busy = Run({"update", "--file", kSample, "--yes"});
+  EXPECT_EQ(busy.ExitCode, 4);
+  EXPECT_EQ(StrayLines(busy.Output), std::vector<std::string>{});
+  EXPECT_TRUE(Contains(busy.Output, "status: " + ui::LoadString(30182) + "\n")) << busy.Output;
+  EXPECT_TRUE(Contains(busy.Errors, "message 0: 他のアプリケーションがデータ更新を実行中です。\n"))
+      << busy.Errors;
+}
+
+// --file and --url choose the source of one run: the stored source and URL
+// stay the user's.
+TEST_F(CommandLineTest, OneRunSourceLeavesTheSettingsAlone) {
+  const std::string ownFile = "/home/someone/own.ini";
+  CRegistry::Write("Cvoelu", "UpdateViaNet", "1");
+  CRegistry::Write("Cvoelu", "UpdateFile", ownFile);
+
+  EXPECT_EQ(Run({"scan", "--file", kSample}).ExitCode, 0);
+  EXPECT_EQ(CRegistry::ReadText("Cvoelu", "UpdateViaNet"), "1");
+  EXPECT_EQ(CRegistry::ReadText("Cvoelu", "UpdateFile"), ownFile);
+
+  CRegistry::Write("Cvoelu", "UpdateViaNet", "0");
+  EXPECT_EQ(Run({"update", "--url", "http://127.0.0.1:9/other.ini", "--yes"}).ExitCode, 3);
+  EXPECT_EQ(CRegistry::ReadText("Cvoelu", "UpdateViaNet"), "0");
+  EXPECT_EQ(CRegistry::ReadText("Cvoelu", "UpdateFile"), ownFile);
+  EXPECT_EQ(CRegistry::ReadText("Network", "CatalogueUrl"), test::kUnreachableCatalogueUrl);
+}
+
+}  // namespace
+}  // namespace devidu
