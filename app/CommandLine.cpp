@@ -76,7 +76,7 @@ struct Parser {
   }
 
   Parser() {
-    app.set_version_flag("--version", std::string("devidu ") + DEVIDU_VERSION,
+    app.set_version_flag("--version", std::string("devidu ") + DEVIDU_VERSION_STRING,
                          "print the version and exit");
     AddGlobalOptions(app, global);
     // One command per run; a later command name is then an argument ("help
