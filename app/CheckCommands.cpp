@@ -15,6 +15,7 @@
 //     the server named, if any. Exit code 0 when the answer was 200, else 3.
 #include "app/Commands.h"
 #include "app/Console.h"
+#include "app/DiagnosticLog.h"
 #include "app/ExitCode.h"
 #include "app/WindowSession.h"
 #include "checks/CCheckOnBootDlg.h"
@@ -41,6 +42,7 @@ class PrintingBackend : public ui::HeadlessBackend {
   PrintingBackend() {
     SetMessageBoxHandler([](const ui::MessageBoxRequest& request) {
       PrintError(platform::Format("devidu: [%d] %s", request.stringId, request.text.c_str()));
+      LogLine(platform::Format("message %d: %s", request.stringId, request.text.c_str()));
       return request.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
     });
   }

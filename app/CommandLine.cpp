@@ -7,6 +7,7 @@
 
 #include "app/Commands.h"
 #include "app/Console.h"
+#include "app/DiagnosticLog.h"
 #include "app/ExitCode.h"
 #include "devidu/Version.h"
 
@@ -237,6 +238,12 @@ int RunCommandLine(int argc, const char* const* argv) {
     return UsageError(parser.app, error.what());
   }
   if (!parser.run) return UsageError(parser.app, "a command is required");
+  std::string command;
+  for (const CLI::App* sub = &parser.app; !sub->get_subcommands().empty();) {
+    sub = sub->get_subcommands().front();
+    command += (command.empty() ? "" : " ") + sub->get_name();
+  }
+  StartDiagnostics(parser.global.Verbose, command);
   return parser.run();
 }
 

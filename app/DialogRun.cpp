@@ -1,7 +1,9 @@
 #include "app/DialogRun.h"
 
+#include "app/DiagnosticLog.h"
 #include "app/ExitCode.h"
 #include "dialog/CQelEluDlg.h"
+#include "platform/Text.h"
 #include "ui/Backend.h"
 #include "ui/HeadlessBackend.h"
 #include "ui/HeadlessWindow.h"
@@ -29,6 +31,7 @@ DialogRunReport DialogRun::Run(CCorCvo& engine, bool update, const Hooks& hooks)
   ui::SetBackend(&backend);
   backend.SetMessageBoxHandler([&](const ui::MessageBoxRequest& box) {
     report.Messages.push_back({box, std::nullopt});
+    LogLine(platform::Format("message %d: %s", box.stringId, box.text.c_str()));
     return hooks.Answer ? hooks.Answer(box) : ui::Answer::Ok;
   });
 

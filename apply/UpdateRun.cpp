@@ -1,6 +1,7 @@
 #include "apply/UpdateRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include "apply/ElementFileUpdate.h"
@@ -9,6 +10,7 @@
 #include "catalogue/Freshness.h"
 #include "catalogue/SettingNames.h"
 #include "catalogue/TargetFileName.h"
+#include "platform/Diagnostics.h"
 #include "platform/Files.h"
 #include "platform/Interruption.h"
 #include "platform/Sha256.h"
@@ -139,6 +141,7 @@ void UpdateRun::InstallPass() {
     // Atomic replacement: the installed file is whole, old or new, whatever
     // happens during the copy; a failed copy records no date.
     if (!platform::CopyFileAtomic(e.LocalFile, target)) {
+      platform::DiagnoseSystemError("install " + e.LocalFile + " as " + target, errno);
       host_.Feedback().ShowMessage(30176, ui::Icon::Exclamation, ui::Buttons::Ok);
       continue;
     }

@@ -20,6 +20,7 @@
 #include "net/NetworkSettings.h"
 #include "net/UrlAnalysis.h"
 #include "platform/FileTunables.h"
+#include "platform/Diagnostics.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/NamedMutex.h"
@@ -405,6 +406,7 @@ int CQelEluDlg::ScanUpdate() {
     Feedback().ShowMessage(30164, ui::Icon::Exclamation, ui::Buttons::Ok);
     return 0;
   } else if (!CCommonFile::DoesFileExist(UpdateFile)) {
+    platform::DiagnosePath("open", UpdateFile);
     Feedback().ShowMessage(30165, ui::Icon::Exclamation, ui::Buttons::Ok);
     return 0;
   } else {
@@ -420,6 +422,7 @@ int CQelEluDlg::ScanUpdate() {
   } cleanup{catalogue, downloaded};
 
   std::optional<platform::IniFile> ini = platform::IniFile::Load(catalogue);
+  if (!ini) platform::DiagnosePath("read", catalogue);
   if (!ini || !IsCatalogue(*ini)) {
     Feedback().ShowMessage(30166, ui::Icon::Exclamation, ui::Buttons::Ok);
     return 0;

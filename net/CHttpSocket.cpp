@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/Diagnostics.h"
 #include "platform/Text.h"
 
 namespace devidu::net {
@@ -195,6 +196,7 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
   if (pos == std::string::npos) return 1;
   while (pos < line.size() && line[pos] == ' ') ++pos;
   const std::string statusCode = line.substr(pos, 3);
+  platform::Diagnose("answer: " + std::string(platform::TrimRight(line)));
 
   constexpr std::string_view kLocation = "Location:";
   for (;;) {
@@ -202,6 +204,7 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
     const std::string_view header = platform::TrimRight(line);
     if (platform::StartsWithNoCase(header, kLocation)) {
       location = std::string(platform::Trim(header.substr(kLocation.size())));
+      platform::Diagnose("redirect to " + platform::RedactUrl(location));
       SkipResponse(kMaxHeadSize - headBytes + kMaxRedirectBody);
       return 2;
     }

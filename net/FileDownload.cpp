@@ -13,6 +13,7 @@
 #include "net/HttpExchange.h"
 #include "net/HttpTunables.h"
 #include "net/UrlAnalysis.h"
+#include "platform/Diagnostics.h"
 #include "platform/Files.h"
 #include "platform/Interruption.h"
 #include "platform/Sha256.h"
@@ -57,6 +58,7 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
   // The file was made empty by the caller: open it without creating it.
   int fd = ::open(localPath.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) {
+    platform::DiagnoseSystemError("open " + localPath, errno);
     socket.Close();
     feedback.ShowMessage(kMsgWriteFailed, ui::Icon::Exclamation, ui::Buttons::Ok);
     return 0;
@@ -106,7 +108,10 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
     if (body > limit) return fail(kMsgBadBody);
     // Straight to the file: no second buffer besides the block, and one
     // system call per block instead of a buffered library's two.
-    if (!platform::WriteAll(fd, block.get(), filled)) return fail(kMsgWriteFailed);
+    if (!platform::WriteAll(fd, block.get(), filled)) {
+      platform::DiagnoseSystemError("write " + localPath, errno);
+      return fail(kMsgWriteFailed);
+    }
     if (hash) hash->Update(block.get(), filled);
     // The percent of what had arrived before this block: the bar trails by
     // one block, which nobody can see, and moves only on a whole percent.

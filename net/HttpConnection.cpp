@@ -4,6 +4,7 @@
 
 #include "net/ProxyTunnel.h"
 #include "net/UrlAnalysis.h"
+#include "platform/Diagnostics.h"
 #include "platform/TcpSocket.h"
 #include "platform/Text.h"
 #include "platform/TlsStream.h"
@@ -27,6 +28,13 @@ int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings,
                        ui::UserFeedback& feedback, ConnectFailure onFailure) {
   socket.Close();
   const bool secure = IsHttpsUrl(url);
+  if (platform::DiagnosticsWanted()) {
+    std::string line = "GET " + platform::RedactUrl(url);
+    if (settings.UseProxy != 0)
+      line +=
+          " through the proxy " + settings.ProxyAddress + ":" + std::to_string(settings.ProxyPort);
+    platform::Diagnose(line);
+  }
   auto tcp = std::make_unique<platform::TcpSocket>();
   platform::ConnectError error = settings.UseProxy != 0
                                      ? tcp->Connect(settings.ProxyAddress, settings.ProxyPort)

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/BlockingWait.h"
+#include "platform/Diagnostics.h"
 #include "platform/Interruption.h"
 #include "platform/SocketTunables.h"
 
@@ -47,6 +48,17 @@ WaitResult WaitFor(int fd, short events, Clock::time_point deadline) {
   }
 }
 
+// "address:port" of a resolver answer, for diagnostics.
+std::string NumericAddress(const addrinfo& ai) {
+  char host[NI_MAXHOST];
+  char port[NI_MAXSERV];
+  if (::getnameinfo(ai.ai_addr, ai.ai_addrlen, host, sizeof host, port, sizeof port,
+                    NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+    return "?";
+  return ai.ai_family == AF_INET6 ? "[" + std::string(host) + "]:" + port
+                                  : std::string(host) + ":" + port;
+}
+
 Clock::time_point IdleDeadline() { return Clock::now() + std::chrono::milliseconds(idleMs.load()); }
 
 }  // namespace
@@ -73,9 +85,19 @@ ConnectError TcpSocket::Connect(const std::string& host, int port) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
   const std::string service = std::to_string(port);
+  const std::string where = host + ":" + service;
+  if (host.empty() || port <= 0 || port > 65535) {
+    Diagnose("resolve " + where + ": no such host or port");
+    return ConnectError::Resolve;
+  }
   // getaddrinfo itself cannot be sliced; the resolver's own time-outs bound it.
-  if (host.empty() || port <= 0 || port > 65535 ||
-      ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list) != 0) {
+  const int resolved = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  if (resolved != 0) {
+    if (resolved == EAI_SYSTEM) {
+      DiagnoseSystemError("resolve " + host, errno);
+    } else {
+      Diagnose("resolve " + host + ": " + ::gai_strerror(resolved));
+    }
     return ConnectError::Resolve;
   }
 
@@ -84,10 +106,12 @@ ConnectError TcpSocket::Connect(const std::string& host, int port) {
     const int fd =
         ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
     if (fd < 0) {
+      DiagnoseSystemError("socket", errno);
       error = ConnectError::NoSocket;
       continue;
     }
     int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+    int connectError = rc != 0 ? errno : 0;
     if (rc != 0 && errno == EINPROGRESS) {
       const WaitResult waited = WaitFor(fd, POLLOUT, deadline);
       if (waited == WaitResult::Ready) {
@@ -95,7 +119,10 @@ ConnectError TcpSocket::Connect(const std::string& host, int port) {
         socklen_t len = sizeof soError;
         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
         rc = soError == 0 ? 0 : -1;
+        connectError = soError;
       } else if (waited == WaitResult::TimedOut) {
+        Diagnose("connect " + where + ": no answer within " +
+                 std::to_string(connectMs.load() / 1000) + " s");
         ::close(fd);
         error = ConnectError::TimedOut;
         break;
@@ -111,6 +138,7 @@ ConnectError TcpSocket::Connect(const std::string& host, int port) {
       error = ConnectError::None;
       break;
     }
+    DiagnoseSystemError("connect " + NumericAddress(*ai), connectError);
     ::close(fd);
     error = ConnectError::Refused;
   }
@@ -146,6 +174,7 @@ ssize_t TcpSocket::Send(const char* data, std::size_t size) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
+      DiagnoseSystemError("send", errno);
       return -1;
     }
   }
@@ -159,8 +188,14 @@ ssize_t TcpSocket::Receive(char* buffer, std::size_t size) {
     if (n > 0) NoteReceived(static_cast<std::size_t>(n));
     if (n >= 0) return n;
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-    if (WaitReadable() != WaitResult::Ready) return -1;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      DiagnoseSystemError("receive", errno);
+      return -1;
+    }
+    const WaitResult waited = WaitReadable();
+    if (waited == WaitResult::TimedOut)
+      Diagnose("receive: the server sent too little for too long");
+    if (waited != WaitResult::Ready) return -1;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <ctime>
 
+#include "platform/Diagnostics.h"
+
 namespace devidu::platform {
 namespace {
 
@@ -121,6 +123,7 @@ ConnectError TlsStream::Handshake(const std::string& host) {
                       (m_lastError.empty() ? "" : "; " + m_lastError);
       }
     }
+    Diagnose("TLS " + host + ": " + (m_lastError.empty() ? "handshake failed" : m_lastError));
     m_socket->Close();
     return ConnectError::Handshake;
   }

@@ -1,0 +1,72 @@
+#include "app/DiagnosticLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/Console.h"
+#include "platform/Diagnostics.h"
+#include "platform/Files.h"
+
+namespace devidu::app {
+namespace {
+
+// The log never grows past this; the full file becomes the one old file.
+constexpr off_t kMaxLogBytes = 1024 * 1024;
+
+std::string gPrefix = "devidu";
+
+std::string StateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return state;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') return {};
+  return std::string(home) + "/.local/state";
+}
+
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+}  // namespace
+
+std::string LogFilePath() {
+  const std::string folder = StateFolder();
+  return folder.empty() ? std::string() : folder + "/Kestrelle/devidu.log";
+}
+
+void LogLine(const std::string& line) {
+  const std::string path = LogFilePath();
+  if (path.empty() || !platform::EnsureFolder(platform::ParentFolder(path))) return;
+  const std::string entry = Timestamp() + " " + gPrefix + ": " + line + "\n";
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 &&
+      st.st_size + static_cast<off_t>(entry.size()) > kMaxLogBytes)
+    ::rename(path.c_str(), (path + ".1").c_str());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  // One write per line: lines of processes writing at once do not mix.
+  if (::write(fd, entry.data(), entry.size()) < 0) {
+    // A log that cannot be written must not fail the command.
+  }
+  ::close(fd);
+}
+
+void StartDiagnostics(bool verbose, const std::string& command) {
+  gPrefix = "devidu[" + std::to_string(::getpid()) + "] " + command;
+  platform::SetDiagnosticSink([verbose](const std::string& line) {
+    if (verbose) PrintError("devidu: " + line);
+    LogLine(line);
+  });
+}
+
+}  // namespace devidu::app

@@ -1,0 +1,36 @@
+// The causes behind failures, for whoever wants to know them: the URL asked
+// and its redirects, the server's status line, the system's error text of a
+// socket or file failure, the resolver's error, the TLS verification
+// result. Deep code reports them here as one line of text each; the program
+// sets a sink (the command line prints them with -v and appends them to its
+// log). Without a sink nothing is formatted or printed.
+//
+// A line never holds a secret: URLs are reported without their user
+// information.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace devidu::platform {
+
+using DiagnosticSink = std::function<void(const std::string& line)>;
+
+// Sets the process-wide sink; an empty one switches reporting off.
+void SetDiagnosticSink(DiagnosticSink sink);
+// True when a sink is set: callers may skip building a line otherwise.
+bool DiagnosticsWanted();
+// Hands `line` to the sink, if any.
+void Diagnose(const std::string& line);
+// "what: <strerror(error)>", e.g. "open /a/b: No such file or directory".
+void DiagnoseSystemError(const std::string& what, int error);
+
+// "what path: <the system's reason>" for a path that cannot be used: the
+// error of stat() on it, or "no such file" when it exists after all.
+void DiagnosePath(const std::string& what, const std::string& path);
+
+// `url` without "user:password@" in its authority.
+std::string RedactUrl(std::string_view url);
+
+}  // namespace devidu::platform
