@@ -106,11 +106,14 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
     if (filled == 0) break;
     body += filled;
     if (body > limit) return fail(kMsgBadBody);
-    // Straight to the file: no second buffer besides the block, and one
-    // system call per block instead of a buffered library's two.
-    if (!platform::WriteAll(fd, block.get(), filled)) {
-      platform::DiagnoseSystemError("write " + localPath, errno);
-      return fail(kMsgWriteFailed);
+    // Straight to the file, no second buffer besides the block; in slices
+    // (see kFileWriteSlice).
+    for (std::size_t at = 0; at < filled; at += kFileWriteSlice) {
+      const std::size_t slice = std::min(kFileWriteSlice, filled - at);
+      if (!platform::WriteAll(fd, block.get() + at, slice)) {
+        platform::DiagnoseSystemError("write " + localPath, errno);
+        return fail(kMsgWriteFailed);
+      }
     }
     if (hash) hash->Update(block.get(), filled);
     // The percent of what had arrived before this block: the bar trails by
