@@ -2,6 +2,7 @@
 
 #include "net/HttpTunables.h"
 #include "net/UrlAnalysis.h"
+#include "platform/Interruption.h"
 
 namespace devidu::net {
 namespace {
@@ -16,7 +17,11 @@ constexpr int kHeadNotOk = 3;
 
 int Fail(CHttpSocket& socket, ui::UserFeedback& feedback, int message) {
   socket.Close();
-  feedback.ShowMessage(message, ui::Icon::Exclamation, ui::Buttons::Ok);
+  // A wait cut short by an interruption is no failure to report; the
+  // interrupted run tells the user once.
+  if (!platform::InterruptionRequested()) {
+    feedback.ShowMessage(message, ui::Icon::Exclamation, ui::Buttons::Ok);
+  }
   return 0;
 }
 

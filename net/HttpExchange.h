@@ -26,6 +26,7 @@ struct ExchangeRules {
 // (rules.BadUrlMessage; 30129 request not sent whole, head unreadable or too
 // many redirects; 30177 status other than 200; 30149/30128 from
 // OpenHttpConnection) and `socket` is closed; `url` keeps the last target.
+// Once an interruption has been requested, failures are not reported.
 int OpenHttpAnswer(CHttpSocket& socket, const ConnectionSettings& settings, std::string& url,
                    ui::UserFeedback& feedback, const ExchangeRules& rules);
 

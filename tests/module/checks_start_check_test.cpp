@@ -131,6 +131,11 @@ TEST_F(StartCheckTest, FailuresGiveMinusOneAndLeaveNoFile) {
   Serve("wrong-key",
         Catalogue({"NOVA"}, NovaEntry("NOVA", "2025/01/01"), "cvoqel120-data-update-1.0"));
   const std::string wrongKeyUrl = CCommonNetwork::GetURL(2);
+  // A whole catalogue but for the length its answer announces.
+  const std::string whole = Catalogue({"NOVA"}, NovaEntry("NOVA", "2099/01/01"));
+  test::LoopbackServer cutShort({test::Reply(
+      "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(whole.size() + 100) + "\r\n\r\n" +
+      whole)});
   struct Case {
     const char* name;
     std::string url;
@@ -142,6 +147,7 @@ TEST_F(StartCheckTest, FailuresGiveMinusOneAndLeaveNoFile) {
       {"404", servers.HttpUrl("checks-no-such-catalogue.ini"), {30177}},
       {"not a catalogue: silent", wrongKeyUrl, {}},
       {"not an accepted URL", "ftp://127.0.0.1/update.ini", {30134}},
+      {"body shorter than its Content-Length", cutShort.Url("/update.ini"), {30135}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

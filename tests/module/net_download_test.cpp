@@ -152,6 +152,14 @@ TEST(CatalogueDownload, WritesOneLineEndPerLineAsUtf8) {
       {"blank lines kept", Reply(Ok("a\n\r\n\nb\n")), "a\n\n\nb\n"},
       {"body in three-byte pieces", ConnectionScript().Send(Ok("[A]\r\nX=1\r\n[B]\r\n"), 3),
        "[A]\nX=1\n[B]\n"},
+      {"bytes past the Content-Length",
+       Reply("HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\n[A]\r\nX=1\r\nNOT=BODY\r\n"),
+       "[A]\nX=1\n"},
+      {"Content-Length reached, server stays silent",
+       ConnectionScript()
+           .Send("HTTP/1.0 200 OK\r\nCONTENT-LENGTH:  5 \r\n\r\n[A]\r\n")
+           .ThenStaySilent(),
+       "[A]\n"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
