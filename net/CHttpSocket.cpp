@@ -72,7 +72,12 @@ int CHttpSocket::Fill(char* buffer, std::size_t size) {
   }
   const int n = Receive(buffer, static_cast<int>(std::min<std::size_t>(size, INT_MAX)));
   if (bounded) {
-    if (n == 0) return -1;  // cut short: never a whole body
+    if (n == 0) {  // cut short: never a whole body
+      platform::Diagnose("receive: the connection ended " + std::to_string(m_streamLeft) +
+                         " bytes before the announced Content-Length " +
+                         std::to_string(m_contentLength));
+      return -1;
+    }
     if (n > 0) m_streamLeft -= static_cast<std::uint64_t>(n);
   }
   return n;
@@ -187,7 +192,9 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
     const int n = ReceiveLine(line, 0);
     if (n <= 0) return false;
     headBytes += static_cast<std::size_t>(n);
-    return headBytes <= kMaxHeadSize;
+    if (headBytes <= kMaxHeadSize) return true;
+    platform::Diagnose("answer: head longer than " + std::to_string(kMaxHeadSize) + " bytes");
+    return false;
   };
 
   if (!nextLine()) return 1;

@@ -6,6 +6,7 @@
 #include "net/CHttpSocket.h"
 #include "net/HttpExchange.h"
 #include "net/HttpTunables.h"
+#include "platform/Diagnostics.h"
 #include "platform/Files.h"
 #include "platform/Interruption.h"
 #include "platform/Text.h"
@@ -60,7 +61,11 @@ int GetNetworkControlFile(ConnectionSettings& settings, ui::UserFeedback& feedba
     if (received < 0) return fail(kMsgBadBody);
     // A catalogue is small; a body that keeps coming is not one.
     body += static_cast<std::uint64_t>(received);
-    if (body > kMaxCatalogueBody) return fail(kMsgBadBody);
+    if (body > kMaxCatalogueBody) {
+      platform::Diagnose("receive: catalogue longer than " + std::to_string(kMaxCatalogueBody) +
+                         " bytes");
+      return fail(kMsgBadBody);
+    }
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     // Each line was read from the 8-bit code page on its own (ReceiveLine).
     std::string bytes = first ? std::string(kUtf8Bom) + line : line;

@@ -105,7 +105,10 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
     if (platform::InterruptionRequested()) return fail(kMsgBadBody);
     if (filled == 0) break;
     body += filled;
-    if (body > limit) return fail(kMsgBadBody);
+    if (body > limit) {
+      platform::Diagnose("receive: body longer than " + std::to_string(limit) + " bytes");
+      return fail(kMsgBadBody);
+    }
     // Straight to the file, no second buffer besides the block; in slices
     // (see kFileWriteSlice).
     for (std::size_t at = 0; at < filled; at += kFileWriteSlice) {
