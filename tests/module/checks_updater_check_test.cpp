@@ -59,6 +59,13 @@ TEST_F(UpdaterCheckTest, SendsTheStoredVersionOrTwelve) {
   }
 }
 
+// Header lines of `bytes` bytes in all.
+std::string FillerLines(std::size_t bytes) {
+  std::string lines;
+  while (lines.size() < bytes) lines += "X-Filler: " + std::string(100, 'f') + "\r\n";
+  return lines;
+}
+
 TEST_F(UpdaterCheckTest, ResultAndUriFromTheAnswer) {
   struct Case {
     const char* name;
@@ -83,6 +90,10 @@ TEST_F(UpdaterCheckTest, ResultAndUriFromTheAnswer) {
        "http://a.example/"},
       {"not an HTTP answer", "hello\r\n\r\n", 0, ""},
       {"closed before the blank line", "HTTP/1.0 200 OK\r\n", 0, ""},
+      {"head longer than 64 KiB",
+       "HTTP/1.0 200 OK\r\nX-Kestrelle-Updater-Uri: http://a.example/\r\n" +
+           FillerLines(70 * 1024) + "\r\n",
+       0, "http://a.example/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
