@@ -117,13 +117,19 @@ struct Parser {
 
     CLI::App* guiCommand =
         Add("gui", "open the data update window",
-            "Needs a display (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM); exit 3 without one.",
+            "Needs a display (DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM), except with\n"
+            "--screenshot; exit 3 without one.",
             [this] { return RunGui(gui); });
     AddSourceOptions(*guiCommand, gui.Source);
     guiCommand->add_flag_callback(
         "--light", [this] { gui.Theme = 1; }, "light look (default)");
     guiCommand->add_flag_callback(
         "--dark", [this] { gui.Theme = 0; }, "dark look");
+    guiCommand
+        ->add_option("--screenshot", gui.Screenshot,
+                     "draw the window as it first appears into this PNG and exit (offscreen: "
+                     "no display needed; QT_SCALE_FACTOR applies)")
+        ->type_name("FILE.png");
 
     Add("spacecraft-list", "rebuild the spacecraft list",
         "Rebuilds the list from the trajectory files on disk and prints its path.\n"

@@ -32,7 +32,8 @@ struct UpdateOptions {
 
 struct GuiOptions {
   SourceOptions Source;
-  int Theme = 1;  // 1 light, 0 dark
+  int Theme = 1;           // 1 light, 0 dark
+  std::string Screenshot;  // PNG of the window as it first appears; no display needed
 };
 
 struct CheckOptions {

@@ -2,7 +2,7 @@
 //   devidu scan   [--file PATH | --url URL] [--json]
 //   devidu update [--file PATH | --url URL] [--yes] [--engine-log FILE] [--json]
 //                 [--progress | --no-progress]
-//   devidu gui    [--file PATH | --url URL] [--light | --dark]
+//   devidu gui    [--file PATH | --url URL] [--light | --dark] [--screenshot FILE.png]
 //   devidu spacecraft-list
 // Rows print as "[x]", "[ ]" or "[-]" (checked, unchecked, disabled) and the
 // row text, status lines as "status: TEXT" (stdout); every message box as
@@ -17,6 +17,7 @@
 #include "app/Console.h"
 #include "app/DialogRun.h"
 #include "app/ExitCode.h"
+#include "app/Screenshot.h"
 #include "app/WindowSession.h"
 #include "catalogue/SettingNames.h"
 #include "dialog/CQelEluDlg.h"
@@ -124,12 +125,22 @@ int RunUpdate(const UpdateOptions& options) {
 }
 
 int RunGui(const GuiOptions& options) {
+  const bool picture = !options.Screenshot.empty();
+  if (picture && !UseOffscreenScreen()) {
+    PrintError("devidu: cannot set up the offscreen screen");
+    return kExitFailed;
+  }
   return RunWithWindows([&] {
     ChooseSourceForRun(options.Source);
     StandInEngine engine;
     RegisterElementFiles(engine);
     CCvoDialog::SetDefaultTheme(options.Theme);
     CQelEluDlg dialog(&engine, nullptr, nullptr);
+    if (picture) {
+      if (SaveDialogPicture(dialog, options.Screenshot)) return kExitDone;
+      PrintError("devidu: cannot write " + options.Screenshot);
+      return kExitFailed;
+    }
     dialog.DoModal();
     return kExitDone;
   });
