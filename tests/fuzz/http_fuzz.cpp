@@ -1,24 +1,31 @@
 // The answer reading of CHttpSocket over an in-memory stream. The input is
 //   byte 0      flags: bit 0 the stream ends in an error instead of a close;
-//               bits 1-2 how the body is read (blocks, 8-bit lines, UTF-16
-//               lines); bit 3 the raw line pass reads UTF-16; bits 4-5 which
-//               ReceiveHeader is called (plain, or asking for one header);
+//               bits 1-2 how the body is read (ReceiveData blocks,
+//               ReceiveBody pieces, 8-bit lines, UTF-16 lines); bit 3 the raw
+//               line pass reads UTF-16; bits 4-5 which ReceiveHeader is
+//               called (plain, or asking for one header);
 //   byte 1      the number of cut points (0 to 16), then 2 bytes each;
-//   2 bytes     the block size of ReceiveData (1 to 32768);
+//   2 bytes     the block size of ReceiveData and ReceiveBody (1 to 32768);
 //   the rest    the bytes the server sends, delivered in pieces split at the
 //               cut points (taken modulo its length).
 //
 // Invariants:
 //  - how the bytes are split into receives never changes what the readers
-//    deliver (every result, line, header value and body byte);
+//    deliver (every result, line, header value and body byte; for
+//    ReceiveBody, which hands out one receive at most, the bytes and the end);
 //  - ReceiveLine cuts lines where a line end is (8-bit: byte 0x0A; UTF-16:
 //    the unit 0x000A at an even offset), or after a full buffer, or at the
 //    end; it hands out every byte once, and a stream that fails is never
 //    reported as ended cleanly;
+//  - a head longer than kMaxHeadSize is refused, and no head reading takes
+//    more than a buffer past it from the connection; a redirect answer is
+//    read for at most kMaxHeadSize + kMaxRedirectBody bytes;
 //  - after a head with status 200 the body is exactly the bytes that follow
 //    the blank line, in order, none lost or repeated, up to the end of the
-//    connection (or up to its announced Content-Length); a block never
-//    exceeds the size asked for; an early failure is reported as one;
+//    connection or, with a Content-Length, exactly that many: the readers
+//    never take bytes past it from the connection, stop there whatever the
+//    connection does next, and report an end before it as a failure; a
+//    block never exceeds the size asked for;
 //  - a Location value or a captured header value has no blanks around it.
 #include <algorithm>
 #include <cstddef>
@@ -40,7 +47,7 @@ namespace {
 
 using test::MemoryStream;
 
-enum class BodyMode { Blocks, Lines8, Lines16 };
+enum class BodyMode { Blocks, Pieces, Lines8, Lines16 };
 
 struct Script {
   bool endsInError = false;
@@ -58,7 +65,7 @@ Script Decode(const std::uint8_t* data, std::size_t size) {
   Script s;
   const unsigned flags = byte();
   s.endsInError = flags & 1;
-  s.bodyMode = static_cast<BodyMode>(((flags >> 1) & 3) % 3);
+  s.bodyMode = static_cast<BodyMode>((flags >> 1) & 3);
   s.wideLinePass = flags & 8;
   s.headerForm = (flags >> 4) & 3;
   const unsigned cutCount = byte() % 17;
@@ -67,6 +74,25 @@ Script Decode(const std::uint8_t* data, std::size_t size) {
   if (pos < size) s.answer.assign(reinterpret_cast<const char*>(data) + pos, size - pos);
   return s;
 }
+
+// Counts the bytes the readers take from the stream under it.
+class CountingStream final : public platform::ByteStream {
+ public:
+  CountingStream(std::unique_ptr<MemoryStream> inner, std::size_t* received)
+      : m_inner(std::move(inner)), m_received(received) {}
+  ssize_t Send(const char* data, std::size_t size) override { return m_inner->Send(data, size); }
+  ssize_t Receive(char* buffer, std::size_t size) override {
+    FUZZ_CHECK(size > 0);
+    const ssize_t n = m_inner->Receive(buffer, size);
+    if (n > 0) *m_received += static_cast<std::size_t>(n);
+    return n;
+  }
+  void Close() override { m_inner->Close(); }
+
+ private:
+  std::unique_ptr<MemoryStream> m_inner;
+  std::size_t* m_received;
+};
 
 // A stream that delivers the answer in pieces (one piece when `split` is
 // false), then ends as the script says.
@@ -169,24 +195,35 @@ std::optional<std::size_t> ModelHeadEnd(std::string_view bytes) {
 
 struct Exchange {
   int head = -1;
+  bool hasLength = false;
+  std::uint64_t length = 0;
+  std::size_t receivedInHead = 0;  // bytes taken from the stream, not compared
+  std::size_t received = 0;
   std::string location = "\n-", headerValue = "\n-";
   std::vector<int> bodyResults;
   std::string body;       // block mode: the bytes
   std::size_t taken = 0;  // bytes the body readers handed out
   std::vector<std::string> lines;
-  bool operator==(const Exchange&) const = default;
+  bool operator==(const Exchange& o) const {
+    return head == o.head && hasLength == o.hasLength && length == o.length &&
+           location == o.location && headerValue == o.headerValue && bodyResults == o.bodyResults &&
+           body == o.body && taken == o.taken && lines == o.lines;
+  }
 };
 
 constexpr const char* kHeaderNames[] = {"", "X-Kestrelle-Updater-Uri", "Content-Length", ""};
 
 Exchange RunExchange(const Script& s, bool split) {
-  net::CHttpSocket socket;
-  socket.Attach(Stream(s, split));
   Exchange x;
+  net::CHttpSocket socket;
+  socket.Attach(std::make_unique<CountingStream>(Stream(s, split), &x.received));
   x.head = s.headerForm == 0
                ? socket.ReceiveHeader(x.location)
                : socket.ReceiveHeader(kHeaderNames[s.headerForm], x.headerValue, x.location);
+  x.receivedInHead = x.received;
   if (x.head != 0) return x;
+  x.hasLength = socket.HasContentLength();
+  x.length = socket.ContentLength();
   std::vector<std::uint8_t> block;
   for (;;) {
     int r;
@@ -197,16 +234,31 @@ Exchange RunExchange(const Script& s, bool split) {
         FUZZ_CHECK(block.size() == static_cast<std::size_t>(r));
         x.body.append(block.begin(), block.end());
       }
+    } else if (s.bodyMode == BodyMode::Pieces) {
+      block.assign(s.blockSize, 0);
+      r = socket.ReceiveBody(block.data(), block.size());
+      FUZZ_CHECK(r <= static_cast<int>(s.blockSize));
+      if (r > 0) x.body.append(block.begin(), block.begin() + r);
     } else {
       std::string line;
       r = socket.ReceiveLine(line, s.bodyMode == BodyMode::Lines16 ? 1 : 0);
       if (r > 0) x.lines.push_back(line);
     }
-    x.bodyResults.push_back(r);
+    // ReceiveBody hands out what one receive brought: only its end counts.
+    if (s.bodyMode != BodyMode::Pieces || r <= 0) x.bodyResults.push_back(r);
     if (r < 0) break;
     x.taken += static_cast<std::size_t>(r);
     FUZZ_CHECK(x.taken <= s.answer.size());
     if (s.bodyMode == BodyMode::Blocks ? r < static_cast<int>(s.blockSize) : r == 0) break;
+  }
+  // A body that has ended stays ended.
+  if (x.bodyResults.back() >= 0) {
+    std::string line;
+    char byte = 0;
+    const int again = s.bodyMode == BodyMode::Blocks   ? socket.ReceiveData(s.blockSize, block)
+                      : s.bodyMode == BodyMode::Pieces ? socket.ReceiveBody(&byte, 1)
+                                                       : socket.ReceiveLine(line, 0);
+    FUZZ_CHECK(again == 0);
   }
   return x;
 }
@@ -220,17 +272,31 @@ void CheckExchange(const Script& s) {
     FUZZ_CHECK(platform::Trim(x.location) == x.location);
   }
   if (x.headerValue != "\n-") FUZZ_CHECK(platform::Trim(x.headerValue) == x.headerValue);
-  if (x.head != 0) return;
+  if (x.head == 2)
+    FUZZ_CHECK(x.received <= net::kMaxHeadSize + net::kMaxRedirectBody);
+  else
+    FUZZ_CHECK(x.receivedInHead <= net::kMaxHeadSize + net::kRecvBufferSize);
+  if (x.head != 0 && x.head != 3) return;
 
   const std::optional<std::size_t> headEnd = ModelHeadEnd(s.answer);
-  FUZZ_CHECK(headEnd.has_value());
+  FUZZ_CHECK(headEnd.has_value() && *headEnd <= net::kMaxHeadSize);
+  if (x.head != 0) return;
   const std::size_t rest = s.answer.size() - *headEnd;
   FUZZ_CHECK(x.taken <= rest);
-  if (s.bodyMode == BodyMode::Blocks) FUZZ_CHECK(x.body == s.answer.substr(*headEnd, x.taken));
+  if (s.bodyMode == BodyMode::Blocks || s.bodyMode == BodyMode::Pieces)
+    FUZZ_CHECK(x.body == s.answer.substr(*headEnd, x.taken));
   const bool failed = x.bodyResults.back() < 0;
-  // Without an announced length the body runs to the end of the connection.
-  FUZZ_CHECK(failed == s.endsInError);
-  if (!failed) FUZZ_CHECK(x.taken == rest);
+  if (!x.hasLength) {
+    // The body runs to the end of the connection.
+    FUZZ_CHECK(failed == s.endsInError);
+    if (!failed) FUZZ_CHECK(x.taken == rest);
+    return;
+  }
+  // The announced length: whole only when that many bytes came, never more.
+  FUZZ_CHECK(x.taken <= x.length);
+  FUZZ_CHECK(failed == (rest < x.length));
+  if (!failed) FUZZ_CHECK(x.taken == x.length);
+  FUZZ_CHECK(x.received <= std::max<std::uint64_t>(*headEnd + x.length, x.receivedInHead));
 }
 
 }  // namespace

@@ -111,3 +111,9 @@ http("spaces-and-lf", b"HTTP/1.0    200 OK\nContent-Length: 3\n\nabc", flags=2 <
 http("no-blank-line", b"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", flags=1)
 http("long-line", answer("200 OK", [], b"x" * 16383 + b"\n" + b"y" * 16385), flags=1 << 1,
      cuts=(16000, 16400, 32000))
+http("endless-head", b"HTTP/1.1 200 OK\r\n" + b"X-Filler: " + b"f" * 70000 + b"\r\n\r\nbody",
+     cuts=(16384, 65535))
+http("redirect-endless-body",
+     answer("301 Moved", ["Location: http://127.0.0.1/next"], b"r" * (140000 - 60)), flags=1)
+http("body-after-length-then-error", answer("200 OK", ["Content-Length: 5"], b"12345extra"),
+     flags=1 | 1 << 1, block=2)
