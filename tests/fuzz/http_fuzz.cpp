@@ -3,7 +3,8 @@
 //               bits 1-2 how the body is read (ReceiveData blocks,
 //               ReceiveBody pieces, 8-bit lines, UTF-16 lines); bit 3 the raw
 //               line pass reads UTF-16; bits 4-5 which ReceiveHeader is
-//               called (plain, or asking for one header);
+//               called (plain, or asking for one header); bits 6-7 the
+//               8-bit code page (UTF-8, CP932, the locale's, UTF-8);
 //   byte 1      the number of cut points (0 to 16), then 2 bytes each;
 //   2 bytes     the block size of ReceiveData and ReceiveBody (1 to 32768);
 //   the rest    the bytes the server sends, delivered in pieces split at the
@@ -54,6 +55,7 @@ struct Script {
   BodyMode bodyMode = BodyMode::Blocks;
   bool wideLinePass = false;
   int headerForm = 0;
+  const char* codePage = "UTF-8";
   std::vector<std::size_t> cuts;
   std::size_t blockSize = 1;
   std::string answer;
@@ -68,6 +70,8 @@ Script Decode(const std::uint8_t* data, std::size_t size) {
   s.bodyMode = static_cast<BodyMode>((flags >> 1) & 3);
   s.wideLinePass = flags & 8;
   s.headerForm = (flags >> 4) & 3;
+  static const char* const kCodePages[] = {"UTF-8", "CP932", "", "UTF-8"};
+  s.codePage = kCodePages[(flags >> 6) & 3];
   const unsigned cutCount = byte() % 17;
   for (unsigned i = 0; i < cutCount; ++i) s.cuts.push_back(byte() | (byte() << 8));
   s.blockSize = 1 + ((byte() | (byte() << 8)) % 32768);
@@ -304,6 +308,7 @@ void CheckExchange(const Script& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const devidu::fuzz::Script script = devidu::fuzz::Decode(data, size);
+  devidu::platform::SetAnsiCodePage(script.codePage);
   devidu::fuzz::CheckLinePass(script);
   devidu::fuzz::CheckExchange(script);
   return 0;

@@ -28,11 +28,16 @@ class MemoryStream final : public platform::ByteStream {
   ssize_t Receive(char* buffer, std::size_t size) override {
     if (m_closed) return -1;
     if (m_pieces.empty()) return m_ending == Ending::Close ? 0 : -1;
-    std::string& piece = m_pieces.front();
-    const std::size_t n = std::min(size, piece.size());
-    std::memcpy(buffer, piece.data(), n);
-    piece.erase(0, n);
-    if (piece.empty()) m_pieces.pop_front();
+    // The front piece is handed out from an offset, not erased from its
+    // front: many small receives of a large piece stay linear.
+    const std::string& piece = m_pieces.front();
+    const std::size_t n = std::min(size, piece.size() - m_offset);
+    std::memcpy(buffer, piece.data() + m_offset, n);
+    m_offset += n;
+    if (m_offset == piece.size()) {
+      m_pieces.pop_front();
+      m_offset = 0;
+    }
     return static_cast<ssize_t>(n);
   }
 
@@ -43,6 +48,7 @@ class MemoryStream final : public platform::ByteStream {
 
  private:
   std::deque<std::string> m_pieces;
+  std::size_t m_offset = 0;  // bytes of the front piece already handed out
   Ending m_ending;
   std::string m_ownSent;
   std::string* m_sent = &m_ownSent;
