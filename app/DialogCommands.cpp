@@ -17,6 +17,8 @@
 #include "app/Console.h"
 #include "app/DialogRun.h"
 #include "app/ExitCode.h"
+#include "app/JsonReport.h"
+#include "app/ProgressLine.h"
 #include "app/Screenshot.h"
 #include "app/WindowSession.h"
 #include "catalogue/SettingNames.h"
@@ -90,6 +92,7 @@ struct HeadlessRequest {
   bool Yes = false;
   bool Json = false;
   std::string EngineLog;
+  bool Progress = false;
 };
 
 int RunHeadless(const HeadlessRequest& request) {
@@ -108,20 +111,34 @@ int RunHeadless(const HeadlessRequest& request) {
       PrintRows(report);
       PrintResult("status: " + report.ScanStatus);
     };
-    hooks.Status = [](const std::string& status) { PrintResult("status: " + status); };
+    hooks.Status = [](const std::string& status) {
+      ClearTransientLine();
+      PrintResult("status: " + status);
+    };
+  }
+  ProgressLine progress;
+  if (request.Progress) {
+    hooks.Progress = [&](const ui::RunProgress& where, const std::string& name) {
+      progress.Show(where, name);
+    };
   }
   const DialogRunReport report = DialogRun::Run(engine, request.Update, hooks);
+  progress.Finish();
+  if (request.Json) PrintResultText(MakeJsonReport(report, request.Update));
   return DialogRun::ExitCode(DialogRun::Classify(report));
 }
 
 }  // namespace
 
 int RunScan(const ScanOptions& options) {
-  return RunHeadless({options.Source, false, false, options.Json, {}});
+  return RunHeadless({options.Source, false, false, options.Json, {}, false});
 }
 
 int RunUpdate(const UpdateOptions& options) {
-  return RunHeadless({options.Source, true, options.Yes, options.Json, options.EngineLog});
+  // The progress line is for a person watching stderr.
+  const bool progress = options.Progress.value_or(::isatty(STDERR_FILENO) == 1);
+  return RunHeadless(
+      {options.Source, true, options.Yes, options.Json, options.EngineLog, progress});
 }
 
 int RunGui(const GuiOptions& options) {

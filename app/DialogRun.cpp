@@ -2,6 +2,7 @@
 
 #include "app/DiagnosticLog.h"
 #include "app/ExitCode.h"
+#include "catalogue/Freshness.h"
 #include "dialog/CQelEluDlg.h"
 #include "platform/Text.h"
 #include "ui/Backend.h"
@@ -29,18 +30,31 @@ DialogRunReport DialogRun::Run(CCorCvo& engine, bool update, const Hooks& hooks)
   DialogRunReport report;
   ui::HeadlessBackend backend;
   ui::SetBackend(&backend);
+  CQelEluDlg dialog(&engine, nullptr, nullptr);
+  // The entry the run works on: a failure shown meanwhile is that entry's.
+  std::optional<std::size_t> current;
+  backend.SetRunProgressHandler([&](const ui::RunProgress& progress) {
+    if (progress.Entry) current = progress.Entry;
+    if (!hooks.Progress) return;
+    const std::size_t entry = current.value_or(0);
+    hooks.Progress(progress,
+                   entry < dialog.UpdateObjects.size() ? dialog.UpdateObjects[entry].Name : "");
+  });
   backend.SetMessageBoxHandler([&](const ui::MessageBoxRequest& box) {
-    report.Messages.push_back({box, std::nullopt});
+    report.Messages.push_back({box, current});
     LogLine(platform::Format("message %d: %s", box.stringId, box.text.c_str()));
     return hooks.Answer ? hooks.Answer(box) : ui::Answer::Ok;
   });
 
-  CQelEluDlg dialog(&engine, nullptr, nullptr);
   dialog.StartUpdate(1);
   backend.SetModalDriver([&](ui::HeadlessWindow& window) {
     report.ViaNet = dialog.UpdateViaNet != 0;
     report.Source = report.ViaNet ? dialog.Url : dialog.UpdateFile;
     report.Entries = dialog.UpdateObjects;
+    for (const CUpdateObject& entry : report.Entries) {
+      report.InstalledBefore.push_back(ReadInstalledDate(entry.Section, entry.File));
+      report.Newer.push_back(IsThisLatestFile(entry) != 0);
+    }
     if (const ui::HeadlessControl* list = window.Find(CQelEluDlg::kCheckList))
       report.Rows = list->rows;
     report.ScanStatus = window.Text(CQelEluDlg::kStatusLine);

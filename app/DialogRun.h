@@ -14,6 +14,7 @@
 #include "host/CCorCvo.h"
 #include "ui/HeadlessControl.h"
 #include "ui/MessageBoxRequest.h"
+#include "ui/UserFeedback.h"
 
 namespace devidu::app {
 
@@ -31,9 +32,13 @@ struct DialogRunReport {
   std::string Comment;  // the information pane after the scan
   std::vector<CUpdateObject> Entries;
   std::vector<ui::HeadlessRow> Rows;  // row i shows entry i
-  std::string ScanStatus;             // the status line after the scan
-  bool RunStarted = false;            // the button was pressed for the update
-  std::string RunStatus;              // the status line after the run
+  // Per entry, at the scan: the installed date text (empty: none) and
+  // whether the entry is newer.
+  std::vector<std::string> InstalledBefore;
+  std::vector<bool> Newer;
+  std::string ScanStatus;   // the status line after the scan
+  bool RunStarted = false;  // the button was pressed for the update
+  std::string RunStatus;    // the status line after the run
   std::vector<ShownMessage> Messages;
 };
 
@@ -56,6 +61,8 @@ class DialogRun {
     std::function<void(const std::string&)> Status;
     // Answers a message box (the report records it either way).
     std::function<ui::Answer(const ui::MessageBoxRequest&)> Answer;
+    // Where the run stands, with the name of the entry it works on.
+    std::function<void(const ui::RunProgress&, const std::string& name)> Progress;
   };
 
   // Runs the dialog with `engine`; `update` presses the button a second time

@@ -26,7 +26,8 @@ constexpr const char* kMinorPlanetData = "cvompl.eld";
 const char* TrueFalse(bool on) { return on ? "TRUE" : "FALSE"; }
 }  // namespace
 
-UpdateRun::UpdateRun(UpdateRunHost& host, UpdateRunState state) : host_(host), state_(std::move(state)) {}
+UpdateRun::UpdateRun(UpdateRunHost& host, UpdateRunState state)
+    : host_(host), state_(std::move(state)) {}
 
 std::string UpdateRun::Ask(const std::string& command) {
   return state_.Engine != nullptr ? state_.Engine->Doit(command) : std::string();
@@ -127,11 +128,17 @@ void UpdateRun::VerifyChecksums() {
 
 void UpdateRun::InstallPass() {
   auto& entries = *state_.UpdateObjects;
+  std::uint64_t total = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (Installable(i)) total += entries[i].Size;
+  std::uint64_t done = 0;
   // Each install is atomic; an interruption lets the one under way finish
   // and starts no other.
   for (std::size_t i = 0; i < entries.size() && !platform::InterruptionRequested(); ++i) {
     if (!Installable(i)) continue;
     const CUpdateObject& e = entries[i];
+    host_.Feedback().ShowRunProgress({ui::RunStep::Install, i, done, total});
+    done += e.Size;
     if (EqualsNoCase(e.Section, names::kComet)) continue;  // comets are imported, never copied
     // The prefix must be written in capitals to be installed.
     if (e.File.find("DERAVE7") == std::string::npos && e.File.find("CVOQEL12") == std::string::npos)
@@ -158,7 +165,9 @@ void UpdateRun::ElementPass() {
     const char* kind = EqualsNoCase(e.Section, names::kComet)         ? names::kComet
                        : EqualsNoCase(e.Section, names::kMinorPlanet) ? names::kMinorPlanet
                                                                       : nullptr;
-    if (kind != nullptr) elements.UpdateElementFile(kind, e.LocalFile, DateNumberText(e.Date));
+    if (kind == nullptr) continue;
+    host_.Feedback().ShowRunProgress({ui::RunStep::Import, i, 0, 0});
+    elements.UpdateElementFile(kind, e.LocalFile, DateNumberText(e.Date));
   }
 }
 
@@ -185,9 +194,10 @@ void UpdateRun::ReloadSatellites() {
     std::string key = Ask(Format("? ArtificialSatellite.No%d.Number", k));
     auto it = saved.find(key);
     int flags = it == saved.end() ? 0 : it->second;
-    Tell(Format("ArtificialSatellite.No%d.Visible = %s;ArtificialSatellite.No%d.Name.Visible = %s; "
-                "ArtificialSatellite.No%d.Number.Visible = %s",
-                k, TrueFalse(flags & 1), k, TrueFalse(flags & 2), k, TrueFalse(flags & 4)));
+    Tell(
+        Format("ArtificialSatellite.No%d.Visible = %s;ArtificialSatellite.No%d.Name.Visible = %s; "
+               "ArtificialSatellite.No%d.Number.Visible = %s",
+               k, TrueFalse(flags & 1), k, TrueFalse(flags & 2), k, TrueFalse(flags & 4)));
   }
   Tell(Format("ArtificialSatellite.Name.Visible = %s; ArtificialSatellite.Number.Visible = %s",
               TrueFalse(namesShown), TrueFalse(numbersShown)));
@@ -203,8 +213,8 @@ void UpdateRun::ReloadDataFiles() {
   reassign("? Solar.Planet.Jupiter.RedSpot.File", {"Solar.Planet.Jupiter.RedSpot.File = \"%s\""});
   if (IsGDFUpdated(*state_.UpdateObjects, [&](std::size_t i) { return Checked(i); }))
     Tell("GDFSystem.Reload()");
-  reassign("? Solar.Earth.BesselElement.File",
-           {"Default Solar.Earth.BesselElement.File = \"%s\"", "Solar.Earth.BesselElement.File = \"%s\""});
+  reassign("? Solar.Earth.BesselElement.File", {"Default Solar.Earth.BesselElement.File = \"%s\"",
+                                                "Solar.Earth.BesselElement.File = \"%s\""});
   reassign("? imagedb.file", {"imagedb.file = \"%s\""});
 }
 

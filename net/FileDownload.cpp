@@ -126,9 +126,10 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
       feedback.SetProgress(percent);
       shown = percent;
     }
+    received += filled;
+    feedback.ShowRunProgress({ui::RunStep::Download, std::nullopt, received, totalSize});
     feedback.Pump();
     lastPump = Clock::now();
-    received += filled;
   }
   socket.Close();
   // Some file systems report a failed write only when the file is closed.
@@ -172,6 +173,7 @@ int DownloadAllFiles(std::vector<CUpdateObject>& entries,
     rules.MaxWithoutLength =
         std::max(kMinDataBodyLimit, kDataBodySizeFactor * std::uint64_t{entry.Size});
     if (!entry.Sha256.empty()) rules.Sha256 = &entry.LocalSha256;
+    feedback.ShowRunProgress({ui::RunStep::Download, i, done, totalSize});
     if (DownloadOneFile(settings, url, entry.LocalFile, done, totalSize, feedback, rules) == 0) {
       failed = true;
     } else {

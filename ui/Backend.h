@@ -40,6 +40,10 @@ class Backend {
   virtual void OpenUrl(const std::string& url) = 0;
   // Base units of the framework's default dialog font.
   virtual BaseUnits DefaultBaseUnits() const = 0;
+  // Where an update run stands (UserFeedback::ShowRunProgress); a back end
+  // with a progress bar of its own has nothing more to show. Default:
+  // nothing.
+  virtual void ShowRunProgress(const RunProgress& progress) { (void)progress; }
 };
 
 // The current back end (never null).

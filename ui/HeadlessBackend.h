@@ -46,6 +46,10 @@ class HeadlessBackend : public Backend {
   void SetMessageBoxHandler(MessageBoxHandler handler) { handler_ = std::move(handler); }
   // nullopt answers as Cancel.
   void QueueFileAnswer(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
+  // Receives each ShowRunProgress (the command line's progress line).
+  void SetRunProgressHandler(std::function<void(const RunProgress&)> handler) {
+    runProgress_ = std::move(handler);
+  }
   // Runs at each PumpMessages (a driver's chance to act mid-operation).
   void SetPumpHook(std::function<void()> hook) { pumpHook_ = std::move(hook); }
 
@@ -63,6 +67,9 @@ class HeadlessBackend : public Backend {
   void PumpMessages() override;
   void OpenUrl(const std::string& url) override { openedUrls_.push_back(url); }
   BaseUnits DefaultBaseUnits() const override;
+  void ShowRunProgress(const RunProgress& progress) override {
+    if (runProgress_) runProgress_(progress);
+  }
 
   // Called by HeadlessWindow::RunModal.
   void RunModalDriver(HeadlessWindow& window);
@@ -73,6 +80,7 @@ class HeadlessBackend : public Backend {
   std::deque<Answer> answers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::function<void()> pumpHook_;
+  std::function<void(const RunProgress&)> runProgress_;
   std::vector<MessageBoxRecord> boxes_;
   std::vector<OpenFileRequest> fileRequests_;
   std::vector<std::string> openedUrls_;

@@ -1,16 +1,16 @@
 #include "ui/MessageBoxFeedback.h"
 
+#include "ui/Backend.h"
 #include "ui/MessageBox.h"
 
 namespace devidu::ui {
 
 Answer MessageBoxFeedback::ShowMessage(int stringId, Icon icon, Buttons buttons,
-                                           const std::vector<std::string>& args) {
+                                       const std::vector<std::string>& args) {
   return MessageBoxForId(stringId, icon, buttons, args);
 }
 
-Answer MessageBoxFeedback::ShowText(const std::string& text, Icon icon,
-                                        Buttons buttons) {
+Answer MessageBoxFeedback::ShowText(const std::string& text, Icon icon, Buttons buttons) {
   return MessageBoxForText(text, icon, buttons);
 }
 
@@ -19,5 +19,9 @@ void MessageBoxFeedback::EnableProgress(bool) {}
 void MessageBoxFeedback::SetProgressRange(int, int) {}
 void MessageBoxFeedback::SetProgress(int) {}
 void MessageBoxFeedback::Pump() {}
+
+void MessageBoxFeedback::ShowRunProgress(const RunProgress& progress) {
+  CurrentBackend().ShowRunProgress(progress);
+}
 
 }  // namespace devidu::ui

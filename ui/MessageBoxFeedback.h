@@ -12,7 +12,7 @@ namespace devidu::ui {
 class MessageBoxFeedback : public UserFeedback {
  public:
   Answer ShowMessage(int stringId, Icon icon, Buttons buttons,
-                         const std::vector<std::string>& args = {}) override;
+                     const std::vector<std::string>& args = {}) override;
   Answer ShowText(const std::string& text, Icon icon, Buttons buttons) override;
   // No status line, no progress bar, no pump: these do nothing.
   void SetStatus(int stringId) override;
@@ -20,6 +20,8 @@ class MessageBoxFeedback : public UserFeedback {
   void SetProgressRange(int low, int high) override;
   void SetProgress(int position) override;
   void Pump() override;
+  // Handed to the current back end.
+  void ShowRunProgress(const RunProgress& progress) override;
 };
 
 }  // namespace devidu::ui

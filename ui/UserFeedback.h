@@ -5,6 +5,9 @@
 // recorder. Everything is called on the user-interface thread.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,17 @@ enum class Icon { None, Information, Exclamation, Warning };
 enum class Buttons { Ok, OkCancel, YesNo };
 // Values as the platform's message box results.
 enum class Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// Where an update run stands: the step, the entry it starts on (index in
+// the run's entries; unset when only the byte count moved), and the bytes
+// of the batch done so far out of its total.
+enum class RunStep { Download, Install, Import };
+struct RunProgress {
+  RunStep Step = RunStep::Download;
+  std::optional<std::size_t> Entry;
+  std::uint64_t Done = 0;
+  std::uint64_t Total = 0;
+};
 
 class UserFeedback {
  public:
@@ -35,6 +49,10 @@ class UserFeedback {
 
   // Runs every pending window message and returns at once.
   virtual void Pump() = 0;
+
+  // For front ends that show more than the progress bar (the command
+  // line's progress line and per-item outcome). Default: nothing.
+  virtual void ShowRunProgress(const RunProgress& progress) { (void)progress; }
 };
 
 }  // namespace devidu::ui
