@@ -25,9 +25,9 @@ constexpr const char* kFooter =
     "  4    busy: another update run holds the update lock\n"
     "  130  interrupted by SIGINT; 143 by SIGTERM or SIGHUP\n"
     "\n"
-    "Environment: XDG_DATA_HOME (installed data), XDG_CONFIG_HOME (settings),\n"
-    "XDG_STATE_HOME (the log Kestrelle/devidu.log), XDG_RUNTIME_DIR (the update\n"
-    "lock), TMPDIR (downloads), SSL_CERT_FILE (trusted certificates).\n"
+    "Environment: XDG_DATA_HOME (installed data and the update lock),\n"
+    "XDG_CONFIG_HOME (settings), XDG_STATE_HOME (the log Kestrelle/devidu.log),\n"
+    "TMPDIR (downloads), SSL_CERT_FILE (trusted certificates).\n"
     "\n"
     "Run 'devidu help COMMAND' or 'devidu COMMAND --help' for one command.";
 
