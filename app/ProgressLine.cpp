@@ -18,6 +18,7 @@ const char* StepLabel(ui::RunStep step) {
   return "";
 }
 
+constexpr double kKilobyte = 1000.0;
 constexpr double kMegabyte = 1000.0 * 1000.0;
 constexpr double kMinRateSeconds = 0.05;
 
@@ -28,9 +29,13 @@ std::string ProgressLine::Format(ui::RunStep step, const std::string& name, std:
   std::string line = std::string(StepLabel(step)) + "  " + name;
   if (total == 0) return line;  // an import has no byte count
   const int percent = static_cast<int>(done >= total ? 100 : done * 100 / total);
-  line += platform::Format("  %.1f/%.1f MB  %d%%", static_cast<double>(done) / kMegabyte,
-                           static_cast<double>(total) / kMegabyte, percent);
-  if (bytesPerSecond > 0) line += platform::Format("  %.1f MB/s", bytesPerSecond / kMegabyte);
+  // A batch below a megabyte counts in kilobytes, so its figures move.
+  const bool small = static_cast<double>(total) < kMegabyte;
+  const double unit = small ? kKilobyte : kMegabyte;
+  const char* unitName = small ? "kB" : "MB";
+  line += platform::Format("  %.1f/%.1f %s  %d%%", static_cast<double>(done) / unit,
+                           static_cast<double>(total) / unit, unitName, percent);
+  if (bytesPerSecond > 0) line += platform::Format("  %.1f %s/s", bytesPerSecond / unit, unitName);
   return line;
 }
 
