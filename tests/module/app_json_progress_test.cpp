@@ -2,6 +2,7 @@
 // library, and the progress line of `devidu update` on a terminal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "catalogue/TargetFileName.h"
@@ -10,6 +11,7 @@
 #include "res/ModuleResources.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SandboxHome.h"
+#include "tests/support/TestServers.h"
 
 namespace devidu {
 namespace {
@@ -130,6 +132,30 @@ TEST_F(JsonAndProgressTest, ProgressLineOnlyOnATerminal) {
   test::RemoveTree(CRegistry::RootFile(0));
   const auto forced = Run({"update", "--yes", "--progress", "--file", kSample});
   EXPECT_TRUE(Contains(forced.Errors, "インストール中  新星データ")) << forced.Errors;
+}
+
+// A network run shows the download step with each item's name.
+TEST_F(JsonAndProgressTest, ProgressLineShowsTheDownloads) {
+  test::TestServers servers;
+  DEVIDU_REQUIRE_TEST_SERVERS(servers);
+  const std::string folder = "progress-" + platform::FileName(home.Root());
+  const std::string served = servers.Docroot + "/" + folder;
+  std::filesystem::copy(std::string(DEVIDU_SOURCE_DIR) + "/samples/catalogue", served,
+                        std::filesystem::copy_options::recursive);
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() { test::RemoveTree(path); }
+  } cleanup{served};
+
+  const std::string command = std::string(DEVIDU_EXE) + " update --yes --url '" +
+                              servers.HttpUrl(folder + "/update.ini") + "' 2>&1 >/dev/null";
+  const std::string typescript = home.Path("typescript");
+  const auto terminal = test::RunToEnd({"/usr/bin/script", "-q", "-e", "-c", command, typescript},
+                                       home.Path("script.out"));
+  EXPECT_EQ(terminal.ExitCode, 0);
+  const std::string seen = platform::ReadFileBytes(typescript).value_or("");
+  EXPECT_TRUE(Contains(seen, "\rダウンロード中  新星データ  ")) << seen;
+  EXPECT_TRUE(Contains(seen, "/4.8 kB  ")) << seen;  // the batch's total
 }
 
 }  // namespace
