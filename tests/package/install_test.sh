@@ -10,10 +10,10 @@
 #   - examples/host builds against the install with find_package(devidu)
 #     and runs headless: start-up check against the loopback nginx, yes to
 #     the prompt, data update into a sandbox home, then nothing new.
-# usage: install_test.sh SOURCE_DIR BUILD_DIR PREFIX LIBDIR GUI(ON|OFF) SERVERS_ENV
+# usage: install_test.sh SOURCE_DIR BUILD_DIR PREFIX LIBDIR GUI(ON|OFF) SERVERS_ENV VERSION
 set -euo pipefail
 
-source_dir=$1 build_dir=$2 prefix=$3 libdir=$4 gui=$5 servers_env=$6
+source_dir=$1 build_dir=$2 prefix=$3 libdir=$4 gui=$5 servers_env=$6 project_version=$7
 app_id=com.example.devidu
 version_major=12
 
@@ -137,6 +137,29 @@ CASES
 else
   fail "bash-completion is not installed"
 fi
+
+# --- The manual page and the completion say what the program accepts: every
+# command's options in its --help are completed and documented.
+completion_file=$root/share/bash-completion/completions/devidu
+commands=$(sed -n 's/^ *local commands="\(.*\)"$/\1/p' "$completion_file")
+[[ -n $commands ]] || fail "no command list in the completion"
+"$root/bin/devidu" --version >"$work/version.out" 2>&1 || fail "devidu --version failed"
+grep -qx "devidu $project_version" "$work/version.out" ||
+  fail "devidu --version says '$(cat "$work/version.out")', not 'devidu $project_version'"
+for command in $commands; do
+  [[ $command == help ]] && continue
+  if ! "$root/bin/devidu" "$command" --help >"$work/help-$command.out" 2>&1; then
+    fail "devidu $command --help failed"
+    continue
+  fi
+  grep -qw -- "$command" "$work/man.txt" || fail "the manual page does not name the command $command"
+  completed=$(sed -n "s/^ *$command) options=\"\(.*\)\" ;;$/\1/p" "$completion_file")
+  offered=$(grep -oE -- '--[a-z][a-z0-9-]*' "$work/help-$command.out" | grep -vx -- '--help' | sort -u)
+  for option in $offered; do
+    [[ " $completed --verbose " == *" $option "* ]] || fail "completion of $command lacks $option"
+    grep -qF -- "$option" "$work/man.txt" || fail "the manual page does not document $option"
+  done
+done
 
 # --- The library: its SONAME, and no Qt in what it needs.
 readelf -d "$root/$libdir/libdevidu.so.$version_major" >"$work/libdevidu.dynamic"
