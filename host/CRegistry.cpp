@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -16,7 +17,7 @@
 namespace devidu {
 namespace {
 
-using platform::ToLowerAscii;
+using platform::FoldCase;
 
 // One root's values. Sections and names keep the spelling of their first
 // write; look-ups go through lower-case keys.
@@ -74,20 +75,42 @@ std::string Unescape(std::string_view text) {
   return out;
 }
 
+// A settings file's text: what the store writes is UTF-8 without a
+// byte-order mark, so bytes that are valid UTF-8 are taken as they are;
+// anything else (UTF-16 or UTF-8 with a byte-order mark, as an editor saves
+// it, or 8-bit text) is decoded as the INI reader decodes a file. `exact`
+// turns false when some bytes could not be decoded.
+std::string DecodeSettings(std::string_view bytes, bool* exact) {
+  const bool bom = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+                   bytes.starts_with("\xEF\xBB\xBF");
+  if (!bom) {
+    bool valid = true;
+    std::string text = platform::AnsiToUtf8WithCodePage(bytes, "UTF-8", &valid);
+    if (valid) {
+      *exact = true;
+      return text;
+    }
+  }
+  return platform::DecodeText(bytes, exact);
+}
+
 Store Parse(std::string_view bytes) {
+  bool exact = true;
+  const std::string decoded = DecodeSettings(bytes, &exact);
+  const std::string_view text = decoded;
   Store store;
   Store::Section* current = nullptr;
   std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t end = bytes.find('\n', pos);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(pos, end - pos);
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
       std::string name = Unescape(line.substr(1, line.size() - 2));
-      auto& section = store.sections[ToLowerAscii(name)];
+      auto& section = store.sections[FoldCase(name)];
       if (section.name.empty()) section.name = name;
       current = &section;
       continue;
@@ -95,7 +118,7 @@ Store Parse(std::string_view bytes) {
     auto eq = line.find('=');
     if (current == nullptr || eq == std::string_view::npos) continue;
     std::string name = Unescape(line.substr(0, eq));
-    current->values[ToLowerAscii(name)] = {name, Unescape(line.substr(eq + 1))};
+    current->values[FoldCase(name)] = {name, Unescape(line.substr(eq + 1))};
   }
   return store;
 }
@@ -110,6 +133,9 @@ std::string Serialise(const Store& store) {
   }
   return out;
 }
+
+// Beside a settings file that could not be decoded, its bytes as they were.
+constexpr const char* kUndecodableSuffix = ".bad";
 
 int gSubKey = 1;
 std::mutex gMutex;  // the store is used from one thread; tests may use more
@@ -148,9 +174,9 @@ const Store& Load(int root) {
 }
 
 const Store::Value* Find(const Store& store, std::string_view section, std::string_view name) {
-  auto s = store.sections.find(ToLowerAscii(section));
+  auto s = store.sections.find(FoldCase(section));
   if (s == store.sections.end()) return nullptr;
-  auto v = s->second.values.find(ToLowerAscii(name));
+  auto v = s->second.values.find(FoldCase(name));
   return v == s->second.values.end() ? nullptr : &v->second;
 }
 
@@ -171,10 +197,22 @@ bool WriteValue(std::string_view section, std::string_view name, std::string_vie
     }
   }
   auto bytes = platform::ReadFileBytes(path);
+  if (!bytes && errno != ENOENT) {  // unreadable: replacing it would lose its values
+    ::close(lockFd);
+    return false;
+  }
+  bool exact = true;
+  if (bytes) DecodeSettings(*bytes, &exact);
+  // What cannot be decoded is kept aside before the file is written anew
+  // from what could be read.
+  if (!exact && !platform::WriteFileAtomic(path + kUndecodableSuffix, *bytes)) {
+    ::close(lockFd);
+    return false;
+  }
   Store store = Parse(bytes ? *bytes : std::string());
-  auto& s = store.sections[ToLowerAscii(section)];
+  auto& s = store.sections[FoldCase(section)];
   if (s.name.empty()) s.name = std::string(section);
-  auto& v = s.values[ToLowerAscii(name)];
+  auto& v = s.values[FoldCase(name)];
   if (v.name.empty()) v.name = std::string(name);
   v.text = std::string(text);
   bool ok = platform::WriteFileAtomic(path, Serialise(store));

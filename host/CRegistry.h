@@ -5,10 +5,18 @@
 //
 // Storage: one INI-layout file per root in ConfigFolder()/Kestrelle/
 // ("cvoqel12.ini" for root 1, "CorCvo7.ini" for root 0). Section and value
-// names compare without regard to ASCII case; any name and any value
-// round-trips (special characters are %XX-escaped in the file). Every write
-// is a read-modify-write under an flock() between processes, replacing the
-// file atomically, so two processes never lose each other's values.
+// names compare without regard to case (simple Unicode case folding); any
+// name and any value round-trips (special characters are %XX-escaped in the
+// file). Every write is a read-modify-write under an flock() between
+// processes, replacing the file atomically, so two processes never lose
+// each other's values.
+//
+// The store writes UTF-8. It reads UTF-8, and what an editor may have saved
+// instead: UTF-16 or UTF-8 with a byte-order mark, 8-bit text in the code
+// page (decoded as the INI reader decodes files). A file with bytes that do
+// not decode is kept aside as "<file>.bad" before the next write replaces
+// it with what could be read; a file that cannot be read at all is not
+// replaced (the write fails).
 // Reads fall back to their defaults; writes report failure only through
 // their result, which callers may ignore.
 #pragma once

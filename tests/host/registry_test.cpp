@@ -1,10 +1,11 @@
-#include "host/CRegistry.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "host/CRegistry.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
+#include "tests/support/Encodings.h"
 #include "tests/support/SandboxHome.h"
 
 namespace devidu {
@@ -17,12 +18,9 @@ TEST(RegistryTest, AnyNameAndValueRoundTrips) {
     const char* name;
     const char* value;
   } cases[] = {
-      {"Cvoelu", "DERAVE7:solar\\comet.dat", "20240315"},
-      {"Cvoelu", "CVOQEL12:a=b[c];d", "x"},
-      {"Cvoelu", " leading and trailing ", " spaced value "},
-      {"Cvoelu", "percent%41", "100%"},
-      {"Cvoelu", ";semicolon first", "line1\nline2\r\n"},
-      {"[odd]", "名前", "値=\"quoted\""},
+      {"Cvoelu", "DERAVE7:solar\\comet.dat", "20240315"},     {"Cvoelu", "CVOQEL12:a=b[c];d", "x"},
+      {"Cvoelu", " leading and trailing ", " spaced value "}, {"Cvoelu", "percent%41", "100%"},
+      {"Cvoelu", ";semicolon first", "line1\nline2\r\n"},     {"[odd]", "名前", "値=\"quoted\""},
   };
   for (const auto& c : cases) EXPECT_EQ(CRegistry::Write(c.section, c.name, c.value), 1);
   for (const auto& c : cases) {
@@ -46,6 +44,72 @@ TEST(RegistryTest, IntegersAndDefaults) {
   UnderRoot0([] { return CRegistry::Write("General", "UseLastUpdate", 1, 0); });
   EXPECT_EQ(CRegistry::ReadInt("General", "UseLastUpdate", 7), 7);
   EXPECT_EQ(UnderRoot0([] { return CRegistry::ReadInt("General", "UseLastUpdate", 7); }), 1);
+}
+
+const char kEdited[] =
+    "[Cvoelu]\r\n"
+    "ProxyAddress=プロキシ.example\r\n"
+    "UseProxy=1\r\n"
+    "DERAVE7:solar\\ДАННЫЕ.dat=20261201\r\n";
+
+// A settings file saved by an editor in another encoding reads, and its
+// values survive the next write, which stores UTF-8.
+TEST(RegistryTest, SettingsFilesInOtherEncodingsReadAndSurviveAWrite) {
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"utf-16le", test::Utf16LeWithBom(kEdited)},
+      {"utf-16be", "\xFE\xFF" + test::EncodeAs(kEdited, "UTF-16BE")},
+      {"utf-8 bom", "\xEF\xBB\xBF" + std::string(kEdited)},
+      {"cp932", test::EncodeAs(kEdited, "CP932")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::SandboxHome home;
+    const std::string file = CRegistry::RootFile(1);
+    ASSERT_TRUE(platform::WriteFileAtomic(file, c.bytes));
+    EXPECT_EQ(CRegistry::ReadText("Cvoelu", "ProxyAddress"), "プロキシ.example");
+    EXPECT_EQ(CRegistry::ReadInt("Cvoelu", "UseProxy", 0), 1);
+    EXPECT_EQ(CRegistry::ReadText("cvoelu", "derave7:SOLAR\\данные.dat"), "20261201");
+
+    ASSERT_EQ(CRegistry::Write("Cvoelu", "ProxyPort", "8080"), 1);
+    EXPECT_EQ(CRegistry::ReadText("Cvoelu", "ProxyAddress"), "プロキシ.example");
+    EXPECT_EQ(CRegistry::ReadText("Cvoelu", "UseProxy"), "1");
+    EXPECT_EQ(CRegistry::ReadText("Cvoelu", "DERAVE7:solar\\ДАННЫЕ.dat"), "20261201");
+    EXPECT_EQ(CRegistry::ReadText("Cvoelu", "ProxyPort"), "8080");
+    const std::string written = platform::ReadFileBytes(file).value_or("");
+    EXPECT_NE(written.find("ProxyAddress=プロキシ.example\n"), std::string::npos) << written;
+    EXPECT_FALSE(platform::PathExists(file + ".bad"));  // every byte was read
+  }
+}
+
+// What does not decode is kept aside, byte for byte, before the file is
+// written anew; the values that could be read stay.
+TEST(RegistryTest, UndecodableSettingsFileIsKeptAsideBeforeAWrite) {
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      // 0x80 and 0xA0 are defined neither in UTF-8 nor in CP932.
+      {"8-bit", "[Cvoelu]\nUseProxy=1\nProxyAddress=a\x80\xA0z\n"},
+      {"utf-16 cut short", test::Utf16LeWithBom("[Cvoelu]\nUseProxy=1\n") + "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::SandboxHome home;
+    const std::string file = CRegistry::RootFile(1);
+    ASSERT_TRUE(platform::WriteFileAtomic(file, c.bytes));
+    EXPECT_EQ(CRegistry::ReadInt("Cvoelu", "UseProxy", 0), 1);
+    ASSERT_EQ(CRegistry::Write("Cvoelu", "ProxyPort", "8080"), 1);
+    EXPECT_EQ(platform::ReadFileBytes(file + ".bad"), c.bytes);
+    EXPECT_EQ(CRegistry::ReadInt("Cvoelu", "UseProxy", 0), 1);
+    EXPECT_EQ(CRegistry::ReadText("Cvoelu", "ProxyPort"), "8080");
+    // The new file decodes: the next write keeps nothing aside again.
+    ASSERT_TRUE(platform::RemoveFile(file + ".bad"));
+    ASSERT_EQ(CRegistry::Write("Cvoelu", "ProxyPort", "8081"), 1);
+    EXPECT_FALSE(platform::PathExists(file + ".bad"));
+  }
 }
 
 // Two processes writing many different values at the same time lose none.
