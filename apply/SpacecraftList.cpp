@@ -11,8 +11,10 @@
 namespace devidu {
 namespace {
 
+// "*.trj" as the platform's file search matches it: ".trj" alone too.
 bool IsTrajectoryName(const std::string& name) {
-  return name.size() > 4 && platform::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".trj");
+  return name.size() >= 4 &&
+         platform::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".trj");
 }
 
 }  // namespace
@@ -27,7 +29,10 @@ int UpdateSpacecraftList() {
     while (const dirent* entry = ::readdir(dir)) {
       std::string name = entry->d_name;
       if (!IsTrajectoryName(name)) continue;
-      if (platform::FileExists(platform::JoinPath(folder, name))) names.push_back(name);
+      // A file name is 8-bit text: in a UTF-8 locale a name written on a
+      // Japanese system (CP932) is listed with its characters too.
+      if (platform::FileExists(platform::JoinPath(folder, name)))
+        names.push_back(platform::AnsiToUtf8(name));
     }
     ::closedir(dir);
   }

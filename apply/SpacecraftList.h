@@ -1,10 +1,12 @@
 // The spacecraft list: "spacecraft.txt" in the spacecraft folder
-// (DERAVE7:solar\spacecraft) names every trajectory file ("*.trj", not
-// folders, not below sub-folders) lying there. Rebuilt whole on every call:
+// (DERAVE7:solar\spacecraft) names every trajectory file ("*.trj", ".trj"
+// itself included; not folders, not below sub-folders) lying there, the
+// names read as 8-bit text (platform/Text.h). Rebuilt whole on every call:
 // UTF-16LE with a byte-order mark, one name per line ended by CR LF, in the
 // order of CSortableStringArray::Compare; with no trajectory file only the
 // byte-order mark. The file is replaced atomically; when the folder is
-// missing or cannot be written, nothing is written and the old list stays.
+// missing or cannot be written, or the list is read-only, nothing is
+// written and the old list stays.
 #pragma once
 
 namespace devidu {

@@ -144,11 +144,16 @@ void UpdateRun::InstallPass() {
     if (e.File.find("DERAVE7") == std::string::npos && e.File.find("CVOQEL12") == std::string::npos)
       continue;
     std::string target = MakeTargetFileName(e.File);
-    if (target.empty() || host_.CheckFilePath(target) == 0) continue;
+    if (target.empty()) continue;  // a name refused by its prefix or its place
     // Atomic replacement: the installed file is whole, old or new, whatever
-    // happens during the copy; a failed copy records no date.
-    if (!platform::CopyFileAtomic(e.LocalFile, target)) {
-      platform::DiagnoseSystemError("install " + e.LocalFile + " as " + target, errno);
+    // happens during the copy. A folder that cannot be made and a failed
+    // copy (a read-only target among them) are told and record no date, so
+    // the next scan offers the item again.
+    const bool folderMade = host_.CheckFilePath(target) != 0;
+    if (!folderMade || !platform::CopyFileAtomic(e.LocalFile, target)) {
+      platform::DiagnoseSystemError(folderMade ? "install " + e.LocalFile + " as " + target
+                                               : "make the folder of " + target,
+                                    errno);
       host_.Feedback().ShowMessage(30176, ui::Icon::Exclamation, ui::Buttons::Ok);
       continue;
     }

@@ -21,7 +21,6 @@ namespace {
 constexpr std::size_t kCopyBlock = 64 * 1024;
 constexpr int kUniqueNameTries = 1000;
 
-
 void SyncFolder(const std::string& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -54,22 +53,34 @@ mode_t CreationMode() {
 
 enum class Outcome { Done, Failed, Unsupported };
 
+// A replacement takes over the group and the mode of the file it replaces
+// (the group first: changing it may clear set-id bits). A group the user
+// is not in cannot be given; the file then keeps the user's group.
+void TakeOver(int fd, const struct stat* previous) {
+  if (previous == nullptr) return;
+  [[maybe_unused]] const int grouped = ::fchown(fd, static_cast<uid_t>(-1), previous->st_gid);
+  ::fchmod(fd, previous->st_mode & 07777);
+}
+
 // The file is written unnamed (O_TMPFILE) and gets a name only for the
 // moment between linkat and rename, so a process killed while writing
 // leaves nothing behind in the folder.
 template <typename Produce>
 Outcome ReplaceWithUnnamedFile(const std::string& folder, const std::string& path, Produce& produce,
-                               bool durable) {
+                               bool durable, const struct stat* previous) {
   int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, CreationMode());
-  if (fd < 0) return (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) ? Outcome::Unsupported
-                                                                               : Outcome::Failed;
+  if (fd < 0)
+    return (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) ? Outcome::Unsupported
+                                                                       : Outcome::Failed;
   bool ok = produce(fd) && (!durable || ::fsync(fd) == 0);
+  TakeOver(fd, previous);
   std::string name;
   if (ok) {
     const std::string procPath = Format("/proc/self/fd/%d", fd);
     for (int tries = 0; tries < kUniqueNameTries; ++tries) {
       name = JoinPath(folder, "." + FileName(path) + "." + RandomHex() + RandomHex());
-      if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+      if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        break;
       if (errno != EEXIST) {
         ::close(fd);
         return Outcome::Unsupported;  // no /proc: name the file from the start instead
@@ -92,9 +103,17 @@ Outcome ReplaceWithUnnamedFile(const std::string& folder, const std::string& pat
 // file system cannot make unnamed files) and must start over each time.
 template <typename Produce>
 bool ReplaceAtomically(const std::string& path, Produce produce, bool durable = true) {
+  // A file the user may not write is not replaced, though the folder would
+  // allow the rename: a read-only file stays as the user made it, as the
+  // platform's copy leaves it (root writes everything, there as here).
+  struct stat old;
+  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  if (replacing && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  const struct stat* previous = replacing ? &old : nullptr;
+
   std::string parent = ParentFolder(path);
   std::string folder = parent.empty() ? "." : parent;
-  Outcome unnamed = ReplaceWithUnnamedFile(folder, path, produce, durable);
+  Outcome unnamed = ReplaceWithUnnamedFile(folder, path, produce, durable, previous);
   if (unnamed != Outcome::Unsupported) return unnamed == Outcome::Done;
 
   std::string pattern = JoinPath(folder, "." + FileName(path) + ".XXXXXX");
@@ -104,6 +123,7 @@ bool ReplaceAtomically(const std::string& path, Produce produce, bool durable = 
   if (fd < 0) return false;
   ::fchmod(fd, CreationMode());
   bool ok = produce(fd) && (!durable || ::fsync(fd) == 0);
+  TakeOver(fd, previous);
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(name.data(), path.c_str()) == 0) {
     if (durable) SyncFolder(folder);

@@ -1,11 +1,11 @@
-#include "apply/SpacecraftList.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "apply/SpacecraftList.h"
 #include "catalogue/TargetFileName.h"
 #include "platform/Files.h"
+#include "tests/support/Encodings.h"
 #include "tests/support/SandboxHome.h"
 
 namespace devidu {
@@ -34,6 +34,20 @@ TEST(SpacecraftListTest, ListsTrajectoryFilesSortedInUtf16) {
   EXPECT_EQ(*platform::ReadFileBytes(folder + "/spacecraft.txt"), expected);
   EXPECT_EQ(UpdateSpacecraftList(), 1);  // twice gives the same file
   EXPECT_EQ(*platform::ReadFileBytes(folder + "/spacecraft.txt"), expected);
+}
+
+// ".trj" alone matches "*.trj"; a name written on a Japanese system (CP932
+// bytes) is listed with its characters.
+TEST(SpacecraftListTest, ListsADotTrjFileAndEightBitNames) {
+  test::SandboxHome home;
+  const std::string folder = MakeTargetFileName("DERAVE7:solar\\spacecraft");
+  ASSERT_TRUE(platform::EnsureFolder(folder));
+  for (const std::string& name : {std::string(".trj"), std::string("trj"), std::string("x.TRJ"),
+                                  test::EncodeAs("衛星.trj", "CP932")})
+    ASSERT_TRUE(platform::WriteFileAtomic(folder + "/" + name, "x"));
+  EXPECT_EQ(UpdateSpacecraftList(), 1);
+  EXPECT_EQ(*platform::ReadFileBytes(folder + "/spacecraft.txt"),
+            Utf16LeWithBom(u".trj\r\nx.TRJ\r\n衛星.trj\r\n"));
 }
 
 TEST(SpacecraftListTest, EmptyOrMissingFolder) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/UserFolders.h"
 #include "tests/support/SandboxHome.h"
+#include "tests/support/Unprivileged.h"
 
 namespace devidu::platform {
 namespace {
@@ -22,8 +24,12 @@ TEST(FilesTest, NormalizeAndContainment) {
     const char* path;
     const char* normal;
   } norm[] = {
-      {"/a/b/../c", "/a/c"}, {"/a/./b//c/", "/a/b/c"}, {"/../x", "/x"},
-      {"a/../../b", "../b"}, {"/", "/"},                {"", "."},
+      {"/a/b/../c", "/a/c"},
+      {"/a/./b//c/", "/a/b/c"},
+      {"/../x", "/x"},
+      {"a/../../b", "../b"},
+      {"/", "/"},
+      {"", "."},
   };
   for (const auto& c : norm) {
     SCOPED_TRACE(c.path);
@@ -34,9 +40,9 @@ TEST(FilesTest, NormalizeAndContainment) {
     const char* folder;
     bool inside;
   } inside[] = {
-      {"/base/7.0/x", "/base/7.0", true},   {"/base/7.0", "/base/7.0", true},
-      {"/base/7.0x/f", "/base/7.0", false}, {"/base/7.0/../7.0x/f", "/base/7.0", false},
-      {"/base/7.0/a/../b", "/base/7.0", true}, {"/base", "/base/7.0", false},
+      {"/base/7.0/x", "/base/7.0", true},        {"/base/7.0", "/base/7.0", true},
+      {"/base/7.0x/f", "/base/7.0", false},      {"/base/7.0/../7.0x/f", "/base/7.0", false},
+      {"/base/7.0/a/../b", "/base/7.0", true},   {"/base", "/base/7.0", false},
       {"/base/7.0/../../x", "/base/7.0", false},
   };
   for (const auto& c : inside) {
@@ -89,6 +95,74 @@ TEST(FilesTest, AtomicWritesKeepTheOldFileOnFailure) {
   ::chmod((home.Root() + "/t").c_str(), 0700);
 }
 
+// A replaced file keeps its mode, and its group where the user may give it
+// (root may give any; others only their own groups).
+TEST(FilesTest, ReplacementKeepsModeAndGroup) {
+  test::SandboxHome home;
+  const auto user = test::UnprivilegedUser();
+  const gid_t otherGroup = ::geteuid() == 0 && user ? user->Gid : ::getegid();
+  const std::string source = home.WriteFile("source", "new");
+  const struct {
+    const char* label;
+    mode_t mode;
+    std::function<bool(const std::string&)> replace;
+  } cases[] = {
+      {"write 0640", 0640,
+       [](const std::string& p) { return platform::WriteFileAtomic(p, "new"); }},
+      {"write 0604", 0604,
+       [](const std::string& p) { return platform::WriteFileAtomic(p, "new"); }},
+      {"copy 0600", 0600,
+       [&](const std::string& p) { return platform::CopyFileAtomic(source, p); }},
+      {"copy 0755", 0755,
+       [&](const std::string& p) { return platform::CopyFileAtomic(source, p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = home.WriteFile("data/file", "old");
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), otherGroup), 0);
+    ASSERT_TRUE(c.replace(path));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(*platform::ReadFileBytes(path), "new");
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_gid, otherGroup);
+    ASSERT_TRUE(platform::RemoveFile(path));
+  }
+}
+
+// A file the user made read-only is not replaced, although its folder would
+// let the rename through (run as an unprivileged user: root writes all).
+TEST(FilesTest, ReadOnlyFileIsNotReplaced) {
+  const auto user = test::UnprivilegedUser();
+  if (!user) GTEST_SKIP() << "running as root and no user \"nobody\" to run the case as";
+  test::SandboxHome home;
+  const std::string source = home.WriteFile("source", "new");
+  const std::string readOnly = home.WriteFile("data/read-only", "old");
+  const std::string writable = home.WriteFile("data/writable", "old");
+  test::GiveTree(home.Root(), *user);
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(writable.c_str(), 0600), 0);
+
+  const int failures = test::RunAs(*user, [&] {
+    int failed = 0;
+    if (platform::WriteFileAtomic(readOnly, "new")) failed |= 1;
+    if (platform::CopyFileAtomic(source, readOnly)) failed |= 2;
+    if (!platform::CopyFileAtomic(source, writable)) failed |= 4;
+    return failed;
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(*platform::ReadFileBytes(readOnly), "old");
+  EXPECT_EQ(*platform::ReadFileBytes(writable), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(readOnly.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  ASSERT_EQ(::stat(writable.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(test::ListTree(home.Path("data")),
+            (std::vector<std::string>{"read-only", "writable"}));  // no temporary left
+}
+
 TEST(NamedMutexTest, ExcludesOtherHoldersUntilReleasedOrDead) {
   test::SandboxHome home;
   NamedMutex first("UPDATE_DERAVE7DATA", home.DataHome());
@@ -119,7 +193,6 @@ TEST(NamedMutexTest, ExcludesOtherHoldersUntilReleasedOrDead) {
   ::close(ready[0]);
   ::close(ready[1]);
 }
-
 
 // The lock file is made where asked, with its folder, readable by its user
 // only. When it cannot be made at all nobody holds the lock: the result

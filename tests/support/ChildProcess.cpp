@@ -60,6 +60,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
     throw std::runtime_error("fork failed");
   }
   if (pid_ == 0) {
+    if (options.User && !BecomeUser(*options.User)) ::_exit(126);
     if (options.FileSizeLimit) {
       ::signal(SIGXFSZ, SIG_IGN);  // an ignored disposition survives exec
       ::setrlimit(RLIMIT_FSIZE, &limit);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Unprivileged.h"
+
 namespace devidu::test {
 
 struct ChildOptions {
@@ -20,6 +22,9 @@ struct ChildOptions {
   // Standard error to a file of its own (created or emptied) instead of
   // the output file.
   std::optional<std::string> ErrorFile;
+  // The user the child runs as (tests/support/Unprivileged.h); the test's
+  // own when not set.
+  std::optional<UserIds> User;
 };
 
 class ChildProcess {
