@@ -252,7 +252,7 @@ int CRegistry::Write(std::string_view section, std::string_view name, std::strin
   std::lock_guard lock(gMutex);
   if (const Store::Value* v = Find(gOverrides[gSubKey], section, name)) {
     if (v->text == text) return 1;
-    gOverrides[gSubKey].sections[ToLowerAscii(section)].values.erase(ToLowerAscii(name));
+    gOverrides[gSubKey].sections[FoldCase(section)].values.erase(FoldCase(name));
   }
   return WriteValue(section, name, text) ? 1 : 0;
 }
@@ -274,9 +274,9 @@ int CRegistry::DefaultSubKey() {
 void CRegistry::OverrideForProcess(int selector, std::string_view section, std::string_view name,
                                    std::string_view text) {
   std::lock_guard lock(gMutex);
-  auto& s = gOverrides[selector == 0 ? 0 : 1].sections[ToLowerAscii(section)];
+  auto& s = gOverrides[selector == 0 ? 0 : 1].sections[FoldCase(section)];
   if (s.name.empty()) s.name = std::string(section);
-  s.values[ToLowerAscii(name)] = {std::string(name), std::string(text)};
+  s.values[FoldCase(name)] = {std::string(name), std::string(text)};
 }
 
 std::string CRegistry::ReadText(std::string_view section, std::string_view name,

@@ -22,10 +22,11 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // flushes it to disk, renames it over `path`, and syncs the folder. On any
 // failure the old file is untouched and false is returned. An existing
 // file that the user may not write (read-only) is not replaced (false); a
-// replaced file keeps its mode and, where the user may give it, its group. With `durable`
-// false the data is not flushed to disk: the replacement stays atomic for
-// other processes and after a crash of this one, but not after a power
-// loss (for callers that rewrite a file many times and flush once).
+// replaced file keeps its mode and, where the user may give it, its group.
+// With `durable` false the data is not flushed to disk: the replacement
+// stays atomic for other processes and after a crash of this one, but not
+// after a power loss (for callers that rewrite a file many times and flush
+// once).
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool durable = true);
 
 // Copies `from` over `to` atomically (as WriteFileAtomic, streaming).

@@ -82,7 +82,7 @@ TEST(ReadOnlyTargets, AreKeptToldAndOfferedAgain) {
   asUser.User = *user;
   const auto update = test::RunDevidu({"update", "--file", catalogue, "--yes"},
                                       home.Root() + "/update.out", asUser);
-  EXPECT_EQ(update.ExitCode, 0) << update.Output;
+  EXPECT_EQ(update.ExitCode, 3) << update.Output;  // a run where some items failed
   // Nova (read-only), Locked (folder cannot be made), Blocked (a file in
   // the way); Escape is refused by its name without a word.
   EXPECT_EQ(LinesStartingWith(update.Output, "message 30176:").size(), 3u) << update.Output;
