@@ -11,11 +11,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/BlockingWait.h"
 #include "platform/Diagnostics.h"
 #include "platform/Interruption.h"
 #include "platform/SocketTunables.h"
+#include "platform/Text.h"
 
 namespace devidu::platform {
 namespace {
@@ -59,6 +61,16 @@ std::string NumericAddress(const addrinfo& ai) {
                                   : std::string(host) + ":" + port;
 }
 
+// Names under "invalid" never resolve (RFC 6761, 6.4); answering them here
+// keeps the query off the network, where the configured DNS server would
+// only say the same.
+bool IsInvalidTldName(std::string_view host) {
+  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  const std::string name = "." + ToLowerAscii(host);
+  constexpr std::string_view tld = ".invalid";
+  return name.size() >= tld.size() && name.compare(name.size() - tld.size(), tld.size(), tld) == 0;
+}
+
 Clock::time_point IdleDeadline() { return Clock::now() + std::chrono::milliseconds(idleMs.load()); }
 
 }  // namespace
@@ -91,7 +103,9 @@ ConnectError TcpSocket::Connect(const std::string& host, int port) {
     return ConnectError::Resolve;
   }
   // getaddrinfo itself cannot be sliced; the resolver's own time-outs bound it.
-  const int resolved = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+  const int resolved = IsInvalidTldName(host)
+                           ? EAI_NONAME
+                           : ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
   if (resolved != 0) {
     if (resolved == EAI_SYSTEM) {
       DiagnoseSystemError("resolve " + host, errno);
