@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "res/ModuleResources.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DeviduCommandTest.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"
 #include "ui/Resources.h"
@@ -18,10 +19,6 @@ namespace devidu {
 namespace {
 
 const std::string kSample = std::string(DEVIDU_SOURCE_DIR) + "/samples/catalogue/update.ini";
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // Lines of stdout that are neither a row nor a status line.
 std::vector<std::string> StrayLines(const std::string& out) {
@@ -33,17 +30,7 @@ std::vector<std::string> StrayLines(const std::string& out) {
   return stray;
 }
 
-class CommandLineTest : public ::testing::Test {
- protected:
-  void SetUp() override { res::InstallResources(); }
-  // Runs devidu with stdout and stderr apart.
-  test::RunResult Run(std::vector<std::string> args) {
-    test::ChildOptions options;
-    options.ErrorFile = home.Path("stderr.txt");
-    return test::RunDevidu(std::move(args), home.Path("stdout.txt"), options);
-  }
-  test::SandboxHome home;
-};
+class CommandLineTest : public test::DeviduCommandTest {};
 
 // Every command answers --help and `help COMMAND` on stdout, and rejects an
 // unknown option by name with its own help on stderr.

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "res/ModuleResources.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DeviduCommandTest.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"
@@ -14,22 +15,11 @@
 namespace devidu {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-class DiagnosticsTest : public ::testing::Test {
+class DiagnosticsTest : public test::DeviduCommandTest {
  protected:
-  void SetUp() override { res::InstallResources(); }
-  test::RunResult Run(std::vector<std::string> args) {
-    test::ChildOptions options;
-    options.ErrorFile = home.Path("stderr.txt");
-    return test::RunDevidu(std::move(args), home.Path("stdout.txt"), options);
-  }
   std::string Log() const {
     return platform::ReadFileBytes(home.StateHome() + "/Kestrelle/devidu.log").value_or("");
   }
-  test::SandboxHome home;
 };
 
 TEST_F(DiagnosticsTest, VerboseNamesTheCauseOfEachFailure) {

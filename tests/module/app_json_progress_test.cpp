@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "res/ModuleResources.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DeviduCommandTest.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"
 
@@ -20,20 +21,7 @@ using nlohmann::json;
 
 const std::string kSample = std::string(DEVIDU_SOURCE_DIR) + "/samples/catalogue/update.ini";
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-class JsonAndProgressTest : public ::testing::Test {
- protected:
-  void SetUp() override { res::InstallResources(); }
-  test::RunResult Run(std::vector<std::string> args) {
-    test::ChildOptions options;
-    options.ErrorFile = home.Path("stderr.txt");
-    return test::RunDevidu(std::move(args), home.Path("stdout.txt"), options);
-  }
-  test::SandboxHome home;
-};
+class JsonAndProgressTest : public test::DeviduCommandTest {};
 
 TEST_F(JsonAndProgressTest, ScanJsonDescribesEveryEntry) {
   const auto result = Run({"scan", "--json", "--file", kSample});
