@@ -21,6 +21,7 @@
 #include "platform/StaleTemporaries.h"
 #include "platform/Text.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DistinctContent.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"
@@ -34,17 +35,6 @@ using platform::Format;
 
 constexpr const char* kComplete = "status: 更新が完了しました\n";
 constexpr const char* kLockName = "UPDATE_DERAVE7DATA";
-
-// Bytes that differ at every block, so a file mixed from two contents or
-// cut short never equals either.
-std::string Content(int file, char generation, std::size_t size) {
-  std::string bytes;
-  bytes.reserve(size);
-  for (std::size_t block = 0; bytes.size() < size; ++block)
-    bytes += Format("%c file %d block %08zu\n", generation, file, block);
-  bytes.resize(size);
-  return bytes;
-}
 
 std::string Answer(const std::string& body) {
   return Format("HTTP/1.0 200 OK\r\nContent-Length: %zu\r\n\r\n", body.size()) + body;
@@ -66,8 +56,8 @@ class InterruptedUpdate : public ::testing::Test {
     std::string ini = "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\n";
     for (int i = 1; i <= files; ++i) ini += Format("SECTION%d=Big%d\n", i, i);
     for (int i = 1; i <= files; ++i) {
-      newBytes.push_back(Content(i, 'N', size));
-      oldBytes.push_back(Content(i, 'O', size / 2));
+      newBytes.push_back(test::DistinctContent(i, 'N', size));
+      oldBytes.push_back(test::DistinctContent(i, 'O', size / 2));
       home.WriteFile(Format("cat/big%d.dat", i), newBytes.back());
       ini += Format(
           "[Big%d]\nNAME=big %d\nFILE=DERAVE7:big\\big%d.dat\nDATA=big%d.dat\nSIZE=%zu\n"

@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DistinctContent.h"
 #include "tests/support/SandboxHome.h"
 
 namespace devidu {
@@ -28,17 +29,6 @@ constexpr std::size_t kNewSize = 4 << 20;  // each copy takes measurable time (w
 constexpr std::size_t kOldSize = 3 << 20;
 constexpr int kKills = 30;
 
-// Bytes that differ at every block, so a file mixed from two contents or
-// cut short never equals either.
-std::string Content(int file, char generation, std::size_t size) {
-  std::string bytes;
-  bytes.reserve(size);
-  for (std::size_t block = 0; bytes.size() < size; ++block)
-    bytes += Format("%c file %d block %08zu\n", generation, file, block);
-  bytes.resize(size);
-  return bytes;
-}
-
 class KilledUpdate : public ::testing::Test {
  protected:
   test::SandboxHome home;
@@ -50,8 +40,8 @@ class KilledUpdate : public ::testing::Test {
     std::string ini = "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\n";
     for (int i = 1; i <= kFiles; ++i) ini += Format("SECTION%d=Big%d\n", i, i);
     for (int i = 1; i <= kFiles; ++i) {
-      newBytes.push_back(Content(i, 'N', kNewSize));
-      oldBytes.push_back(Content(i, 'O', kOldSize));
+      newBytes.push_back(test::DistinctContent(i, 'N', kNewSize));
+      oldBytes.push_back(test::DistinctContent(i, 'O', kOldSize));
       home.WriteFile(Format("cat/big%d.dat", i), newBytes.back());
       ini += Format(
           "[Big%d]\nNAME=big "
