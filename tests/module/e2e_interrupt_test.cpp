@@ -188,10 +188,9 @@ TEST_F(InterruptedUpdate, DuringTheInstallPass) {
                {true, SIGINT, "SIGINT", 130}};
   for (const auto& c : cases) {
     SCOPED_TRACE(Format("%s, %s", c.network ? "network" : "file", c.name));
-    const std::string catalogue = MakeCatalogue(kFiles, kSize);
-    fs::remove(CRegistry::RootFile(0));
     // Serves the catalogue, then the files a run will ask for: those not
     // yet installed, in catalogue order.
+    std::string catalogue;
     auto serve = [&] {
       std::vector<test::ConnectionScript> scripts = {
           test::Reply(Answer(*platform::ReadFileBytes(catalogue)))};
@@ -200,28 +199,44 @@ TEST_F(InterruptedUpdate, DuringTheInstallPass) {
           scripts.push_back(test::Reply(Answer(newBytes[i - 1])));
       return std::make_unique<test::LoopbackServer>(scripts);
     };
-    auto server = serve();
-    const std::vector<std::string> source =
-        c.network ? std::vector<std::string>{"--url", server->Url("/cat/update.ini")}
-                  : std::vector<std::string>{"--file", catalogue};
-    test::ChildProcess run = Start(source);
-    bool first = false;
-    while (!run.Ended() && !(first = platform::ReadFileBytes(Target(1)) == newBytes[0]))
-      std::this_thread::sleep_for(200us);
-    ASSERT_TRUE(first) << run.Output();
-    if (c.network) {
-      EXPECT_EQ(test::ListTree(home.TempDir()).size(), static_cast<std::size_t>(kFiles));
-    }
-    run.Kill(c.signal);
-    EXPECT_EQ(WaitEnd(run), c.exitCode) << run.Output();
-    const int renewed = CheckStoppedCleanly(kFiles);
-    EXPECT_GE(renewed, 1);
-    std::printf("%d of %d targets were new when the run stopped\n", renewed, kFiles);
+    // The signal must land inside the install pass. On a loaded machine the
+    // whole pass may be over before this process sees the first target
+    // replaced; such an attempt proves nothing and is made again.
+    bool landed = false;
+    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+      catalogue = MakeCatalogue(kFiles, kSize);
+      fs::remove(CRegistry::RootFile(0));
+      auto server = serve();
+      const std::vector<std::string> source =
+          c.network ? std::vector<std::string>{"--url", server->Url("/cat/update.ini")}
+                    : std::vector<std::string>{"--file", catalogue};
+      test::ChildProcess run = Start(source);
+      // The first target is renamed into place whole, so its new size tells
+      // that it has been replaced.
+      std::error_code ec;
+      while (!run.Ended() && fs::file_size(Target(1), ec) != kSize)
+        std::this_thread::sleep_for(100us);
+      if (run.Ended() || fs::file_size(Target(4), ec) == kSize) {
+        std::printf("attempt %d: the install pass ended before the signal\n", attempt + 1);
+        WaitEnd(run);
+        continue;
+      }
+      landed = true;
+      if (c.network) {
+        EXPECT_EQ(test::ListTree(home.TempDir()).size(), static_cast<std::size_t>(kFiles));
+      }
+      run.Kill(c.signal);
+      EXPECT_EQ(WaitEnd(run), c.exitCode) << run.Output();
+      const int renewed = CheckStoppedCleanly(kFiles);
+      EXPECT_GE(renewed, 1);
+      std::printf("%d of %d targets were new when the run stopped\n", renewed, kFiles);
 
-    auto again = serve();
-    CheckNextRunCompletes(
-        c.network ? std::vector<std::string>{"--url", again->Url("/cat/update.ini")} : source,
-        kFiles);
+      auto again = serve();
+      CheckNextRunCompletes(
+          c.network ? std::vector<std::string>{"--url", again->Url("/cat/update.ini")} : source,
+          kFiles);
+    }
+    EXPECT_TRUE(landed) << "no signal landed inside the install pass in five attempts";
   }
 }
 
