@@ -80,6 +80,24 @@ ConnectionSettings Direct(const std::string& url) {
   return settings;
 }
 
+// One ticked item (`data` of `size` bytes) downloaded as a batch of its own.
+struct OneDownload {
+  int Result = 0;
+  CUpdateObject Item;
+  std::string Folder;
+};
+OneDownload DownloadOne(const std::string& data, std::uint32_t size,
+                        const ConnectionSettings& settings, ui::UserFeedback& feedback) {
+  std::vector<CUpdateObject> entries(1);
+  entries[0].Data = data;
+  entries[0].Size = size;
+  OneDownload download;
+  download.Result = DownloadAllFiles(
+      entries, [](std::size_t) { return true; }, settings, size, feedback, download.Folder);
+  download.Item = entries[0];
+  return download;
+}
+
 // A broken or refused answer, as either download meets it.
 struct FailureCase {
   const char* name;
@@ -264,15 +282,10 @@ TEST(CatalogueDownload, FollowsRedirectsAndDataFileUrlsComeFromTheLastTarget) {
   EXPECT_EQ(ReadAll(path), StoredCopy(catalogue));
   EXPECT_EQ(second.Requests().at(0).substr(0, 25), "GET /x/cat.ini HTTP/1.0\r\n");
 
-  std::vector<CUpdateObject> entries(1);
-  entries[0].Data = "sub\\a.dat";
-  entries[0].Size = 3000;
-  std::string folder;
-  ASSERT_EQ(DownloadAllFiles(
-                entries, [](std::size_t) { return true; }, settings, 3000, feedback, folder),
-            1);
+  const OneDownload download = DownloadOne("sub\\a.dat", 3000, settings, feedback);
+  ASSERT_EQ(download.Result, 1);
   EXPECT_EQ(last.Requests().at(1), "GET /y/sub/a.dat HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
-  EXPECT_EQ(ReadAll(entries[0].LocalFile), data);
+  EXPECT_EQ(ReadAll(download.Item.LocalFile), data);
   EXPECT_TRUE(feedback.Messages.empty());
 }
 
@@ -286,17 +299,12 @@ TEST(FileDownload, FailuresLeaveNoFileAndNoFolder) {
     ConnectionSettings settings = c.viaProxy ? ThroughProxy(server, "http://data.invalid/u.ini")
                                              : Direct(server.Url("/u.ini"));
     if (c.url != nullptr) settings.Url = c.url;
-    std::vector<CUpdateObject> entries(1);
-    entries[0].Data = "a.dat";
-    entries[0].Size = 100;
     test::RecordingFeedback feedback;
-    std::string folder;
-    EXPECT_EQ(DownloadAllFiles(
-                  entries, [](std::size_t) { return true; }, settings, 100, feedback, folder),
-              0);
+    const OneDownload download = DownloadOne("a.dat", 100, settings, feedback);
+    EXPECT_EQ(download.Result, 0);
     EXPECT_EQ(feedback.MessageIds(), std::vector<int>{c.fileMessage});
     EXPECT_EQ(server.ConnectionCount(), c.connections);
-    EXPECT_FALSE(folder.empty());
+    EXPECT_FALSE(download.Folder.empty());
     EXPECT_TRUE(Entries(home.TempDir()).empty());
     EXPECT_FALSE(feedback.ProgressEnabled);
   }
@@ -457,17 +465,12 @@ TEST(FileDownload, ContentLengthDecidesWhereTheBodyEnds) {
     SCOPED_TRACE(c.name);
     test::SandboxHome home;
     LoopbackServer server({c.script});
-    std::vector<CUpdateObject> entries(1);
-    entries[0].Data = "a.dat";
-    entries[0].Size = 30000;
     test::RecordingFeedback feedback;
-    std::string folder;
-    ASSERT_EQ(DownloadAllFiles(
-                  entries, [](std::size_t) { return true; }, Direct(server.Url("/u.ini")), 30000,
-                  feedback, folder),
-              1);
+    const OneDownload download =
+        DownloadOne("a.dat", 30000, Direct(server.Url("/u.ini")), feedback);
+    ASSERT_EQ(download.Result, 1);
     EXPECT_TRUE(feedback.Messages.empty());
-    EXPECT_EQ(ReadAll(entries[0].LocalFile), data);
+    EXPECT_EQ(ReadAll(download.Item.LocalFile), data);
   }
 }
 
@@ -479,17 +482,12 @@ TEST(FileDownload, EndlessRedirectBodyIsCutAndTheTargetFetched) {
                              .Send(Redirect("http://data.invalid/moved/a.dat"))
                              .SendEndlessly(std::string(8192, 'r')),
                          Reply(Ok("the item"))});
-  std::vector<CUpdateObject> entries(1);
-  entries[0].Data = "a.dat";
-  entries[0].Size = 8;
   test::RecordingFeedback feedback;
-  std::string folder;
-  ASSERT_EQ(DownloadAllFiles(
-                entries, [](std::size_t) { return true; },
-                ThroughProxy(server, "http://data.invalid/u.ini"), 8, feedback, folder),
-            1);
+  const OneDownload download =
+      DownloadOne("a.dat", 8, ThroughProxy(server, "http://data.invalid/u.ini"), feedback);
+  ASSERT_EQ(download.Result, 1);
   EXPECT_TRUE(feedback.Messages.empty());
-  EXPECT_EQ(ReadAll(entries[0].LocalFile), "the item");
+  EXPECT_EQ(ReadAll(download.Item.LocalFile), "the item");
   ASSERT_EQ(server.ConnectionCount(), 2);
   EXPECT_TRUE(server.Requests().at(1).starts_with("GET http://data.invalid/moved/a.dat "));
 }
@@ -515,14 +513,9 @@ TEST(BoundedBodies, EndlessBodiesStopAtTheirLimit) {
   {
     // A small entry: the floor of the limit applies.
     test::FileSizeLimit limit(kMinDataBodyLimit);
-    std::vector<CUpdateObject> entries(1);
-    entries[0].Data = "a.dat";
-    entries[0].Size = 1000;
-    std::string folder;
-    EXPECT_EQ(DownloadAllFiles(
-                  entries, [](std::size_t) { return true; }, Direct(dataServer.Url("/u.ini")), 1000,
-                  feedback, folder),
-              0);
+    const OneDownload download =
+        DownloadOne("a.dat", 1000, Direct(dataServer.Url("/u.ini")), feedback);
+    EXPECT_EQ(download.Result, 0);
   }
   EXPECT_EQ(feedback.MessageIds(), (std::vector<int>{30135, 30135}));
   EXPECT_TRUE(Entries(home.TempDir()).empty());
@@ -564,15 +557,10 @@ TEST(BoundedBodies, TransfersBelowTheMinimumRateFail) {
     SCOPED_TRACE(c.name);
     test::SandboxHome home;
     LoopbackServer server({c.script});
-    std::vector<CUpdateObject> entries(1);
-    entries[0].Data = "a.dat";
-    entries[0].Size = 20 * 1024;
     test::RecordingFeedback feedback;
-    std::string folder;
-    EXPECT_EQ(DownloadAllFiles(
-                  entries, [](std::size_t) { return true; }, Direct(server.Url("/u.ini")),
-                  20 * 1024, feedback, folder),
-              c.result);
+    const OneDownload download =
+        DownloadOne("a.dat", 20 * 1024, Direct(server.Url("/u.ini")), feedback);
+    EXPECT_EQ(download.Result, c.result);
     EXPECT_EQ(feedback.MessageIds(), c.messages);
     if (c.result == 0) {
       EXPECT_TRUE(Entries(home.TempDir()).empty());
@@ -588,18 +576,13 @@ TEST(FileDownload, SlowLinkPumpsAndMovesTheBarAsBytesArrive) {
   const std::string data = Binary(10 * 8192);
   ASSERT_LT(data.size(), kDataBlockSize);  // a fast link would take it in one block
   LoopbackServer server({ConnectionScript().Send(Ok("")).Pause(250ms).Send(data, 8192, 250ms)});
-  std::vector<CUpdateObject> entries(1);
-  entries[0].Data = "a.dat";
-  entries[0].Size = static_cast<std::uint32_t>(data.size());
   test::RecordingFeedback feedback;
-  std::string folder;
-  ASSERT_EQ(DownloadAllFiles(
-                entries, [](std::size_t) { return true; }, Direct(server.Url("/u.ini")),
-                entries[0].Size, feedback, folder),
-            1);
+  const OneDownload download = DownloadOne("a.dat", static_cast<std::uint32_t>(data.size()),
+                                           Direct(server.Url("/u.ini")), feedback);
+  ASSERT_EQ(download.Result, 1);
   EXPECT_EQ(feedback.Progress, (std::vector<int>{0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
   EXPECT_EQ(feedback.Pumps, 10);
-  EXPECT_EQ(ReadAll(entries[0].LocalFile), data);
+  EXPECT_EQ(ReadAll(download.Item.LocalFile), data);
 }
 
 // Feedback whose first pump brings an interruption, as a signal arriving in
