@@ -4,13 +4,13 @@
 #include "app/Commands.h"
 #include "app/Console.h"
 #include "app/ExitCode.h"
-#include "catalogue/Catalogue.h"
-#include "catalogue/Freshness.h"
-#include "catalogue/TargetFileName.h"
-#include "net/NetworkSettings.h"
-#include "platform/IniFile.h"
-#include "platform/Text.h"
-#include "ui/Resources.h"
+#include "devidu/catalogue/Catalogue.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/net/NetworkSettings.h"
+#include "devidu/platform/IniFile.h"
+#include "devidu/platform/Text.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu::app {
 

@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "app/Console.h"
-#include "platform/Diagnostics.h"
-#include "platform/Files.h"
+#include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/Files.h"
 
 namespace devidu::app {
 namespace {

@@ -21,14 +21,14 @@
 #include "app/ProgressLine.h"
 #include "app/Screenshot.h"
 #include "app/WindowSession.h"
-#include "catalogue/SettingNames.h"
-#include "dialog/CQelEluDlg.h"
-#include "host/CCommonNetwork.h"
-#include "host/CCvoDialog.h"
-#include "host/CRegistry.h"
-#include "host/StandInEngine.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/SettingNames.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/host/CCommonNetwork.h"
+#include "devidu/host/CCvoDialog.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/host/StandInEngine.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::app {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "app/DiagnosticLog.h"
 #include "app/ExitCode.h"
-#include "catalogue/Freshness.h"
-#include "dialog/CQelEluDlg.h"
-#include "platform/Text.h"
-#include "ui/Backend.h"
-#include "ui/HeadlessBackend.h"
-#include "ui/HeadlessWindow.h"
-#include "ui/Resources.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/platform/Text.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/HeadlessBackend.h"
+#include "devidu/ui/HeadlessWindow.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu::app {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/UpdateObject.h"
-#include "host/CCorCvo.h"
-#include "ui/HeadlessControl.h"
-#include "ui/MessageBoxRequest.h"
-#include "ui/UserFeedback.h"
+#include "devidu/catalogue/UpdateObject.h"
+#include "devidu/host/CCorCvo.h"
+#include "devidu/ui/HeadlessControl.h"
+#include "devidu/ui/MessageBoxRequest.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::app {
 

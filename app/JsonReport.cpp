@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "catalogue/Catalogue.h"
-#include "catalogue/Freshness.h"
-#include "catalogue/SettingNames.h"
-#include "catalogue/TargetFileName.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/Catalogue.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/catalogue/SettingNames.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::app {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/ProgressLine.h"
 
 #include "app/Console.h"
-#include "platform/Text.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::app {
 namespace {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "ui/UserFeedback.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::app {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/Dialog.h"
+#include "devidu/ui/Dialog.h"
 #ifdef DEVIDU_WITH_QT
-#include "ui/qt/WindowPicture.h"
+#include "devidu/ui/qt/WindowPicture.h"
 #endif
 
 namespace devidu::app {

@@ -5,7 +5,7 @@
 #include "app/Commands.h"
 #include "app/Console.h"
 #include "app/ExitCode.h"
-#include "host/CRegistry.h"
+#include "devidu/host/CRegistry.h"
 
 namespace devidu::app {
 

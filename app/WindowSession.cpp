@@ -4,10 +4,10 @@
 
 #include "app/Console.h"
 #include "app/ExitCode.h"
-#include "platform/Interruption.h"
-#include "ui/Backend.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/ui/Backend.h"
 #ifdef DEVIDU_WITH_QT
-#include "ui/qt/QtBackend.h"
+#include "devidu/ui/qt/QtBackend.h"
 #endif
 
 namespace devidu::app {

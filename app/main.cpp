@@ -4,8 +4,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Console.h"
-#include "platform/Interruption.h"
-#include "res/ModuleResources.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/res/ModuleResources.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "apply/ElementFileUpdate.h"
+#include "devidu/apply/ElementFileUpdate.h"
 
-#include "catalogue/Freshness.h"
-#include "catalogue/SettingNames.h"
-#include "host/CCommonFile.h"
-#include "host/CElementImport.h"
-#include "host/CRegistry.h"
-#include "host/ElementFileLines.h"
-#include "platform/Files.h"
-#include "platform/Interruption.h"
-#include "platform/MulDiv.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/catalogue/SettingNames.h"
+#include "devidu/host/CCommonFile.h"
+#include "devidu/host/CElementImport.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/host/ElementFileLines.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/platform/MulDiv.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu {
 

@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "host/CCorCvo.h"
-#include "ui/UserFeedback.h"
+#include "devidu/host/CCorCvo.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu {
 

@@ -1,12 +1,12 @@
-#include "apply/SpacecraftList.h"
+#include "devidu/apply/SpacecraftList.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "catalogue/TargetFileName.h"
-#include "host/CSortableStringArray.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/host/CSortableStringArray.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu {
 namespace {

@@ -1,20 +1,20 @@
-#include "apply/UpdateRun.h"
+#include "devidu/apply/UpdateRun.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <map>
 
-#include "apply/ElementFileUpdate.h"
-#include "apply/SpacecraftList.h"
-#include "catalogue/Catalogue.h"
-#include "catalogue/Freshness.h"
-#include "catalogue/SettingNames.h"
-#include "catalogue/TargetFileName.h"
-#include "platform/Diagnostics.h"
-#include "platform/Files.h"
-#include "platform/Interruption.h"
-#include "platform/Sha256.h"
-#include "platform/Text.h"
+#include "devidu/apply/ElementFileUpdate.h"
+#include "devidu/apply/SpacecraftList.h"
+#include "devidu/catalogue/Catalogue.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/catalogue/SettingNames.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/platform/Sha256.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu {
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/UpdateObject.h"
-#include "host/CCorCvo.h"
-#include "ui/UserFeedback.h"
+#include "devidu/catalogue/UpdateObject.h"
+#include "devidu/host/CCorCvo.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu {
 

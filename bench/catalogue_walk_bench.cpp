@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "catalogue/Catalogue.h"
-#include "platform/Files.h"
-#include "platform/IniFile.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/Catalogue.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/IniFile.h"
+#include "devidu/platform/Text.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "apply/ElementFileUpdate.h"
-#include "host/DataFolders.h"
-#include "host/StandInEngine.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
-#include "ui/UserFeedback.h"
+#include "devidu/apply/ElementFileUpdate.h"
+#include "devidu/host/DataFolders.h"
+#include "devidu/host/StandInEngine.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace {
 

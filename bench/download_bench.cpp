@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "net/FileDownload.h"
-#include "ui/UserFeedback.h"
+#include "devidu/net/FileDownload.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace {
 

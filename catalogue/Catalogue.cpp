@@ -1,4 +1,4 @@
-#include "catalogue/Catalogue.h"
+#include "devidu/catalogue/Catalogue.h"
 
 #include <cstdint>
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/UpdateObject.h"
-#include "platform/IniFile.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/UpdateObject.h"
+#include "devidu/platform/IniFile.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu {
 

@@ -1,13 +1,13 @@
-#include "catalogue/Freshness.h"
+#include "devidu/catalogue/Freshness.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "catalogue/Catalogue.h"
-#include "catalogue/SettingNames.h"
-#include "catalogue/TargetFileName.h"
-#include "host/CRegistry.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/Catalogue.h"
+#include "devidu/catalogue/SettingNames.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/UpdateObject.h"
+#include "devidu/catalogue/UpdateObject.h"
 
 namespace devidu {
 

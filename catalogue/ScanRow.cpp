@@ -1,6 +1,6 @@
-#include "catalogue/ScanRow.h"
+#include "devidu/catalogue/ScanRow.h"
 
-#include "platform/Text.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu {
 

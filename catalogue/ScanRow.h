@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "catalogue/UpdateObject.h"
+#include "devidu/catalogue/UpdateObject.h"
 
 namespace devidu {
 

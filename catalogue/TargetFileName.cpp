@@ -1,11 +1,11 @@
-#include "catalogue/TargetFileName.h"
+#include "devidu/catalogue/TargetFileName.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "host/DataFolders.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "devidu/host/DataFolders.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu {
 namespace {

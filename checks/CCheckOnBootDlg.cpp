@@ -1,4 +1,4 @@
-#include "checks/CCheckOnBootDlg.h"
+#include "devidu/checks/CCheckOnBootDlg.h"
 
 namespace devidu {
 

@@ -5,7 +5,7 @@
 // After Yes the host calls CQelStartCheck::StartUpdate.
 #pragma once
 
-#include "checks/YesNoPromptDialog.h"
+#include "devidu/checks/YesNoPromptDialog.h"
 
 namespace devidu {
 

@@ -1,4 +1,4 @@
-#include "checks/CCheckUpdaterDlg.h"
+#include "devidu/checks/CCheckUpdaterDlg.h"
 
 namespace devidu {
 

@@ -6,7 +6,7 @@
 // host's.
 #pragma once
 
-#include "checks/YesNoPromptDialog.h"
+#include "devidu/checks/YesNoPromptDialog.h"
 
 namespace devidu {
 

@@ -1,16 +1,16 @@
-#include "checks/CDevIduaterCheck.h"
+#include "devidu/checks/CDevIduaterCheck.h"
 
-#include "catalogue/SettingNames.h"
-#include "host/CCommonNetwork.h"
-#include "host/CRegistry.h"
-#include "net/CHttpSocket.h"
-#include "net/HttpConnection.h"
-#include "net/HttpTunables.h"
-#include "net/NetworkSettings.h"
-#include "net/UrlAnalysis.h"
-#include "res/ModuleResources.h"
-#include "ui/MessageBoxFeedback.h"
-#include "ui/Resources.h"
+#include "devidu/catalogue/SettingNames.h"
+#include "devidu/host/CCommonNetwork.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/net/CHttpSocket.h"
+#include "devidu/net/HttpConnection.h"
+#include "devidu/net/HttpTunables.h"
+#include "devidu/net/NetworkSettings.h"
+#include "devidu/net/UrlAnalysis.h"
+#include "devidu/res/ModuleResources.h"
+#include "devidu/ui/MessageBoxFeedback.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "net/ConnectionSettings.h"
+#include "devidu/net/ConnectionSettings.h"
 
 namespace devidu {
 

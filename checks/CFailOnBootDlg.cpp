@@ -1,4 +1,4 @@
-#include "checks/CFailOnBootDlg.h"
+#include "devidu/checks/CFailOnBootDlg.h"
 
 namespace devidu {
 

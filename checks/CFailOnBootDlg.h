@@ -5,7 +5,7 @@
 // Modal result 1 after OK; GetUpdMsg as PromptDialog says.
 #pragma once
 
-#include "checks/PromptDialog.h"
+#include "devidu/checks/PromptDialog.h"
 
 namespace devidu {
 

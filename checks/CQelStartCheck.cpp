@@ -1,16 +1,16 @@
-#include "checks/CQelStartCheck.h"
+#include "devidu/checks/CQelStartCheck.h"
 
-#include "catalogue/Catalogue.h"
-#include "catalogue/Freshness.h"
-#include "dialog/CQelEluDlg.h"
-#include "host/CCommonNetwork.h"
-#include "net/CatalogueDownload.h"
-#include "net/NetworkSettings.h"
-#include "platform/Files.h"
-#include "platform/IniFile.h"
-#include "res/ModuleResources.h"
-#include "ui/MessageBoxFeedback.h"
-#include "ui/Resources.h"
+#include "devidu/catalogue/Catalogue.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/host/CCommonNetwork.h"
+#include "devidu/net/CatalogueDownload.h"
+#include "devidu/net/NetworkSettings.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/IniFile.h"
+#include "devidu/res/ModuleResources.h"
+#include "devidu/ui/MessageBoxFeedback.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu {
 namespace {

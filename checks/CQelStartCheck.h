@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/UpdateObject.h"
-#include "host/CCorCvo.h"
-#include "net/ConnectionSettings.h"
+#include "devidu/catalogue/UpdateObject.h"
+#include "devidu/host/CCorCvo.h"
+#include "devidu/net/ConnectionSettings.h"
 
 namespace devidu {
 

@@ -1,6 +1,6 @@
-#include "checks/PromptDialog.h"
+#include "devidu/checks/PromptDialog.h"
 
-#include "res/ModuleResources.h"
+#include "devidu/res/ModuleResources.h"
 
 namespace devidu {
 

@@ -10,8 +10,8 @@
 // equals the box's state.
 #pragma once
 
-#include "ui/Dialog.h"
-#include "ui/DialogWindow.h"
+#include "devidu/ui/Dialog.h"
+#include "devidu/ui/DialogWindow.h"
 
 namespace devidu {
 

@@ -1,4 +1,4 @@
-#include "checks/YesNoPromptDialog.h"
+#include "devidu/checks/YesNoPromptDialog.h"
 
 namespace devidu {
 

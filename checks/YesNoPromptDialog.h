@@ -4,7 +4,7 @@
 // inverting the flag once as PromptDialog says.
 #pragma once
 
-#include "checks/PromptDialog.h"
+#include "devidu/checks/PromptDialog.h"
 
 namespace devidu {
 

@@ -15,7 +15,7 @@ endif()
 install(TARGETS ${_devidu_targets} EXPORT devidu-targets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_INCLUDEDIR}/devidu)
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # --- Public headers: the classes a host calls and every header they
 # include, found by following the #include "..." lines, so a header that
@@ -53,10 +53,10 @@ function(devidu_header_closure out)
                  ${PROJECT_SOURCE_DIR}/${_header})
     file(STRINGS ${PROJECT_SOURCE_DIR}/${_header} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(_line IN LISTS _lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" _included "${_line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"devidu/([^\"]+)\".*" "\\1" _included "${_line}")
       if(EXISTS ${PROJECT_SOURCE_DIR}/${_included})
         list(APPEND _todo ${_included})
-      elseif(NOT _included STREQUAL "devidu/Version.h")
+      elseif(NOT _included MATCHES "^(Version|Export)\\.h$")
         message(FATAL_ERROR "${_header} includes ${_included}, which is not in the tree")
       endif()
     endforeach()

@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/UpdateObject.h"
-#include "host/CCorCvo.h"
-#include "host/CCvoBitmapButton.h"
-#include "host/CCvoButton.h"
-#include "host/CCvoDialog.h"
-#include "host/CCvoGroupBox.h"
-#include "host/CCvoListBoxCheck.h"
-#include "host/CCvoProgressCtrl.h"
-#include "host/CCvoRadioButton.h"
-#include "host/CCvoRichEditCtrl.h"
-#include "host/CCvoStatic.h"
-#include "ui/FontSpec.h"
-#include "ui/Geometry.h"
-#include "ui/LinkEvent.h"
-#include "ui/UserFeedback.h"
+#include "devidu/catalogue/UpdateObject.h"
+#include "devidu/host/CCorCvo.h"
+#include "devidu/host/CCvoBitmapButton.h"
+#include "devidu/host/CCvoButton.h"
+#include "devidu/host/CCvoDialog.h"
+#include "devidu/host/CCvoGroupBox.h"
+#include "devidu/host/CCvoListBoxCheck.h"
+#include "devidu/host/CCvoProgressCtrl.h"
+#include "devidu/host/CCvoRadioButton.h"
+#include "devidu/host/CCvoRichEditCtrl.h"
+#include "devidu/host/CCvoStatic.h"
+#include "devidu/ui/FontSpec.h"
+#include "devidu/ui/Geometry.h"
+#include "devidu/ui/LinkEvent.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu {
 

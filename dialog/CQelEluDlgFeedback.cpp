@@ -1,6 +1,6 @@
-#include "dialog/CQelEluDlgFeedback.h"
+#include "devidu/dialog/CQelEluDlgFeedback.h"
 
-#include "dialog/CQelEluDlg.h"
+#include "devidu/dialog/CQelEluDlg.h"
 
 namespace devidu {
 

@@ -3,7 +3,7 @@
 // message pump.
 #pragma once
 
-#include "ui/MessageBoxFeedback.h"
+#include "devidu/ui/MessageBoxFeedback.h"
 
 namespace devidu {
 

@@ -1,9 +1,9 @@
-#include "dialog/CQeleluSettingDlg.h"
+#include "devidu/dialog/CQeleluSettingDlg.h"
 
-#include "host/CCvoTheme.h"
-#include "host/HelpPage.h"
-#include "res/ModuleResources.h"
-#include "ui/Resources.h"
+#include "devidu/host/CCvoTheme.h"
+#include "devidu/host/HelpPage.h"
+#include "devidu/res/ModuleResources.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu {
 namespace {

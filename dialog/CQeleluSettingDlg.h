@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "host/CCvoCheckBox.h"
-#include "host/CCvoDialog.h"
-#include "host/CCvoEdit.h"
-#include "host/CCvoGroupBox.h"
-#include "host/CCvoRadioButton.h"
-#include "host/CCvoRichEditCtrl.h"
-#include "host/CCvoStatic.h"
+#include "devidu/host/CCvoCheckBox.h"
+#include "devidu/host/CCvoDialog.h"
+#include "devidu/host/CCvoEdit.h"
+#include "devidu/host/CCvoGroupBox.h"
+#include "devidu/host/CCvoRadioButton.h"
+#include "devidu/host/CCvoRichEditCtrl.h"
+#include "devidu/host/CCvoStatic.h"
 
 namespace devidu {
 

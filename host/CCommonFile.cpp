@@ -1,6 +1,6 @@
-#include "host/CCommonFile.h"
+#include "devidu/host/CCommonFile.h"
 
-#include "platform/Files.h"
+#include "devidu/platform/Files.h"
 
 namespace devidu {
 

@@ -1,8 +1,8 @@
-#include "host/CCommonNetwork.h"
+#include "devidu/host/CCommonNetwork.h"
 
 #include <map>
 
-#include "host/CRegistry.h"
+#include "devidu/host/CRegistry.h"
 
 namespace devidu {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/CCvoBitmapButton.h"
+#include "devidu/host/CCvoBitmapButton.h"
 
 #include <array>
 #include <string>

@@ -2,7 +2,7 @@
 // one per state.
 #pragma once
 
-#include "ui/ButtonControl.h"
+#include "devidu/ui/ButtonControl.h"
 
 namespace devidu {
 

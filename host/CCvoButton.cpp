@@ -1,4 +1,4 @@
-#include "host/CCvoButton.h"
+#include "devidu/host/CCvoButton.h"
 
 namespace devidu {
 

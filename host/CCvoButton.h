@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/ButtonControl.h"
+#include "devidu/ui/ButtonControl.h"
 
 namespace devidu {
 

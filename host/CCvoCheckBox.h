@@ -1,7 +1,7 @@
 // Stand-in of the host's themed check box.
 #pragma once
 
-#include "ui/ButtonControl.h"
+#include "devidu/ui/ButtonControl.h"
 
 namespace devidu {
 

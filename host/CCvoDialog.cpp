@@ -1,6 +1,6 @@
-#include "host/CCvoDialog.h"
+#include "devidu/host/CCvoDialog.h"
 
-#include "host/HelpPage.h"
+#include "devidu/host/HelpPage.h"
 
 namespace devidu {
 namespace {

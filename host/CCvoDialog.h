@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "ui/Dialog.h"
+#include "devidu/ui/Dialog.h"
 
 namespace devidu {
 

@@ -1,7 +1,7 @@
 // Stand-in of the host's themed edit box.
 #pragma once
 
-#include "ui/Control.h"
+#include "devidu/ui/Control.h"
 
 namespace devidu {
 

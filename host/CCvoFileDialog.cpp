@@ -1,4 +1,4 @@
-#include "host/CCvoFileDialog.h"
+#include "devidu/host/CCvoFileDialog.h"
 
 namespace devidu {
 namespace {

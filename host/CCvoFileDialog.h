@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ui/Dialog.h"
-#include "ui/FileDialog.h"
+#include "devidu/ui/Dialog.h"
+#include "devidu/ui/FileDialog.h"
 
 namespace devidu {
 

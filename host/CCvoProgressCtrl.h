@@ -1,7 +1,7 @@
 // Stand-in of the host's themed progress bar.
 #pragma once
 
-#include "ui/ProgressControl.h"
+#include "devidu/ui/ProgressControl.h"
 
 namespace devidu {
 

@@ -1,7 +1,7 @@
 // Stand-in of the host's themed radio button.
 #pragma once
 
-#include "ui/ButtonControl.h"
+#include "devidu/ui/ButtonControl.h"
 
 namespace devidu {
 

@@ -1,7 +1,7 @@
 // Stand-in of the host's themed rich edit pane.
 #pragma once
 
-#include "ui/RichEditControl.h"
+#include "devidu/ui/RichEditControl.h"
 
 namespace devidu {
 

@@ -1,4 +1,4 @@
-#include "host/CCvoTheme.h"
+#include "devidu/host/CCvoTheme.h"
 
 namespace devidu {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/Control.h"
+#include "devidu/ui/Control.h"
 
 namespace devidu {
 

@@ -1,11 +1,11 @@
-#include "host/CElementImport.h"
+#include "devidu/host/CElementImport.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "host/ElementFileLines.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "devidu/host/ElementFileLines.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu {
 namespace {

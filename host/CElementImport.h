@@ -24,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/CCorCvo.h"
+#include "devidu/host/CCorCvo.h"
 
 namespace devidu {
 

@@ -1,4 +1,4 @@
-#include "host/CRegistry.h"
+#include "devidu/host/CRegistry.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/Text.h"
-#include "platform/UserFolders.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
+#include "devidu/platform/UserFolders.h"
 
 namespace devidu {
 namespace {

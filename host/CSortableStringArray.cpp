@@ -1,8 +1,8 @@
-#include "host/CSortableStringArray.h"
+#include "devidu/host/CSortableStringArray.h"
 
 #include <algorithm>
 
-#include "platform/Text.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu {
 

@@ -1,7 +1,7 @@
-#include "host/DataFolders.h"
+#include "devidu/host/DataFolders.h"
 
-#include "platform/Files.h"
-#include "platform/UserFolders.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/UserFolders.h"
 
 namespace devidu {
 

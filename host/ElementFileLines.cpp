@@ -1,4 +1,4 @@
-#include "host/ElementFileLines.h"
+#include "devidu/host/ElementFileLines.h"
 
 #include <cstdio>
 #include <cstring>

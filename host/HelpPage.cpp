@@ -1,11 +1,11 @@
-#include "host/HelpPage.h"
+#include "devidu/host/HelpPage.h"
 
 #include <unistd.h>
 
 #include <climits>
 
-#include "platform/Files.h"
-#include "ui/WebAddress.h"
+#include "devidu/platform/Files.h"
+#include "devidu/ui/WebAddress.h"
 
 namespace devidu {
 namespace {

@@ -1,10 +1,10 @@
-#include "host/StandInEngine.h"
+#include "devidu/host/StandInEngine.h"
 
 #include <fstream>
 
-#include "host/DataFolders.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "devidu/host/DataFolders.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu {
 namespace {

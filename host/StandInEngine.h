@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "host/CCorCvo.h"
+#include "devidu/host/CCorCvo.h"
 
 namespace devidu {
 

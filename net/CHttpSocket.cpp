@@ -1,11 +1,11 @@
-#include "net/CHttpSocket.h"
+#include "devidu/net/CHttpSocket.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "platform/Diagnostics.h"
-#include "platform/Text.h"
+#include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::net {
 namespace {

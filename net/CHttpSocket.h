@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "net/HttpTunables.h"
-#include "platform/ByteStream.h"
+#include "devidu/net/HttpTunables.h"
+#include "devidu/platform/ByteStream.h"
 
 namespace devidu::net {
 

@@ -1,16 +1,16 @@
-#include "net/CatalogueDownload.h"
+#include "devidu/net/CatalogueDownload.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "net/CHttpSocket.h"
-#include "net/HttpExchange.h"
-#include "net/HttpTunables.h"
-#include "platform/Diagnostics.h"
-#include "platform/Files.h"
-#include "platform/Interruption.h"
-#include "platform/Text.h"
-#include "platform/UserFolders.h"
+#include "devidu/net/CHttpSocket.h"
+#include "devidu/net/HttpExchange.h"
+#include "devidu/net/HttpTunables.h"
+#include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/platform/Text.h"
+#include "devidu/platform/UserFolders.h"
 
 namespace devidu::net {
 namespace {

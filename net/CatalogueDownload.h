@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "net/ConnectionSettings.h"
-#include "net/HttpConnection.h"
-#include "ui/UserFeedback.h"
+#include "devidu/net/ConnectionSettings.h"
+#include "devidu/net/HttpConnection.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::net {
 

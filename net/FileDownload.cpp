@@ -1,4 +1,4 @@
-#include "net/FileDownload.h"
+#include "devidu/net/FileDownload.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,15 +9,15 @@
 #include <memory>
 #include <optional>
 
-#include "net/CHttpSocket.h"
-#include "net/HttpExchange.h"
-#include "net/HttpTunables.h"
-#include "net/UrlAnalysis.h"
-#include "platform/Diagnostics.h"
-#include "platform/Files.h"
-#include "platform/Interruption.h"
-#include "platform/Sha256.h"
-#include "platform/UserFolders.h"
+#include "devidu/net/CHttpSocket.h"
+#include "devidu/net/HttpExchange.h"
+#include "devidu/net/HttpTunables.h"
+#include "devidu/net/UrlAnalysis.h"
+#include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/platform/Sha256.h"
+#include "devidu/platform/UserFolders.h"
 
 namespace devidu::net {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/UpdateObject.h"
-#include "net/ConnectionSettings.h"
-#include "net/HttpTunables.h"
-#include "ui/UserFeedback.h"
+#include "devidu/catalogue/UpdateObject.h"
+#include "devidu/net/ConnectionSettings.h"
+#include "devidu/net/HttpTunables.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::net {
 

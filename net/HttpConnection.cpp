@@ -1,13 +1,13 @@
-#include "net/HttpConnection.h"
+#include "devidu/net/HttpConnection.h"
 
 #include <memory>
 
-#include "net/ProxyTunnel.h"
-#include "net/UrlAnalysis.h"
-#include "platform/Diagnostics.h"
-#include "platform/TcpSocket.h"
-#include "platform/Text.h"
-#include "platform/TlsStream.h"
+#include "devidu/net/ProxyTunnel.h"
+#include "devidu/net/UrlAnalysis.h"
+#include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/TcpSocket.h"
+#include "devidu/platform/Text.h"
+#include "devidu/platform/TlsStream.h"
 
 namespace devidu::net {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "net/CHttpSocket.h"
-#include "net/ConnectionSettings.h"
-#include "ui/UserFeedback.h"
+#include "devidu/net/CHttpSocket.h"
+#include "devidu/net/ConnectionSettings.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::net {
 

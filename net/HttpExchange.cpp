@@ -1,8 +1,8 @@
-#include "net/HttpExchange.h"
+#include "devidu/net/HttpExchange.h"
 
-#include "net/HttpTunables.h"
-#include "net/UrlAnalysis.h"
-#include "platform/Interruption.h"
+#include "devidu/net/HttpTunables.h"
+#include "devidu/net/UrlAnalysis.h"
+#include "devidu/platform/Interruption.h"
 
 namespace devidu::net {
 namespace {

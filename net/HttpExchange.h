@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "net/CHttpSocket.h"
-#include "net/ConnectionSettings.h"
-#include "net/HttpConnection.h"
-#include "ui/UserFeedback.h"
+#include "devidu/net/CHttpSocket.h"
+#include "devidu/net/ConnectionSettings.h"
+#include "devidu/net/HttpConnection.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::net {
 

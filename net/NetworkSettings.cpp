@@ -1,8 +1,8 @@
-#include "net/NetworkSettings.h"
+#include "devidu/net/NetworkSettings.h"
 
-#include "catalogue/SettingNames.h"
-#include "host/CRegistry.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/SettingNames.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::net {
 namespace {

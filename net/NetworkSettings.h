@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "net/ConnectionSettings.h"
+#include "devidu/net/ConnectionSettings.h"
 
 namespace devidu::net {
 

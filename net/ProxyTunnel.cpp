@@ -1,7 +1,7 @@
-#include "net/ProxyTunnel.h"
+#include "devidu/net/ProxyTunnel.h"
 
-#include "net/HttpTunables.h"
-#include "platform/Text.h"
+#include "devidu/net/HttpTunables.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::net {
 

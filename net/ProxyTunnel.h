@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/TcpSocket.h"
+#include "devidu/platform/TcpSocket.h"
 
 namespace devidu::net {
 

@@ -1,9 +1,9 @@
-#include "net/UrlAnalysis.h"
+#include "devidu/net/UrlAnalysis.h"
 
 #include <algorithm>
 
-#include "net/HttpTunables.h"
-#include "platform/Text.h"
+#include "devidu/net/HttpTunables.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::net {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/BlockingWait.h"
+#include "devidu/platform/BlockingWait.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "platform/CaseFolding.h"
+#include "devidu/platform/CaseFolding.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/Diagnostics.h"
+#include "devidu/platform/Diagnostics.h"
 
 #include <sys/stat.h>
 

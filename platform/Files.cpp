@@ -1,4 +1,4 @@
-#include "platform/Files.h"
+#include "devidu/platform/Files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/Text.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::platform {
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/IniFile.h"
+#include "devidu/platform/IniFile.h"
 
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::platform {
 namespace {

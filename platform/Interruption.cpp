@@ -1,4 +1,4 @@
-#include "platform/Interruption.h"
+#include "devidu/platform/Interruption.h"
 
 #include <atomic>
 #include <csignal>

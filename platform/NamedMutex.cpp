@@ -1,4 +1,4 @@
-#include "platform/NamedMutex.h"
+#include "devidu/platform/NamedMutex.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/Files.h"
+#include "devidu/platform/Files.h"
 
 namespace devidu::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Sha256.h"
+#include "devidu/platform/Sha256.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "platform/StaleTemporaries.h"
+#include "devidu/platform/StaleTemporaries.h"
 
 #include <dirent.h>
 #include <fcntl.h>

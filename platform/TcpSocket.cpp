@@ -1,4 +1,4 @@
-#include "platform/TcpSocket.h"
+#include "devidu/platform/TcpSocket.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -13,11 +13,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/BlockingWait.h"
-#include "platform/Diagnostics.h"
-#include "platform/Interruption.h"
-#include "platform/SocketTunables.h"
-#include "platform/Text.h"
+#include "devidu/platform/BlockingWait.h"
+#include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/platform/SocketTunables.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/ByteStream.h"
+#include "devidu/platform/ByteStream.h"
 
 namespace devidu::platform {
 

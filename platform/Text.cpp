@@ -1,4 +1,4 @@
-#include "platform/Text.h"
+#include "devidu/platform/Text.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/CaseFolding.h"
+#include "devidu/platform/CaseFolding.h"
 
 namespace devidu::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/TlsStream.h"
+#include "devidu/platform/TlsStream.h"
 
 #include <arpa/inet.h>
 #include <openssl/err.h>
@@ -8,7 +8,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "platform/Diagnostics.h"
+#include "devidu/platform/Diagnostics.h"
 
 namespace devidu::platform {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ByteStream.h"
-#include "platform/TcpSocket.h"
+#include "devidu/platform/ByteStream.h"
+#include "devidu/platform/TcpSocket.h"
 
 struct ssl_ctx_st;
 struct ssl_st;

@@ -1,11 +1,11 @@
-#include "platform/UserFolders.h"
+#include "devidu/platform/UserFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "platform/Files.h"
+#include "devidu/platform/Files.h"
 
 namespace devidu::platform {
 namespace {

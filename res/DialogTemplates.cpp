@@ -1,8 +1,8 @@
-#include "res/DialogTemplates.h"
+#include "devidu/res/DialogTemplates.h"
 
-#include "res/ResourceIds.h"
-#include "ui/DialogTemplate.h"
-#include "ui/Resources.h"
+#include "devidu/res/ResourceIds.h"
+#include "devidu/ui/DialogTemplate.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu::res {
 namespace {

@@ -1,12 +1,12 @@
-#include "res/ModuleIcon.h"
+#include "devidu/res/ModuleIcon.h"
 
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "res/Painter.h"
-#include "res/ResourceIds.h"
-#include "ui/Resources.h"
+#include "devidu/res/Painter.h"
+#include "devidu/res/ResourceIds.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu::res {
 namespace {

@@ -4,7 +4,7 @@
 // drawing at 16 to 256 pixels.
 #pragma once
 
-#include "ui/Image.h"
+#include "devidu/ui/Image.h"
 
 namespace devidu::res {
 

@@ -1,11 +1,11 @@
-#include "res/ModuleResources.h"
+#include "devidu/res/ModuleResources.h"
 
 #include <mutex>
 
-#include "res/DialogTemplates.h"
-#include "res/ModuleIcon.h"
-#include "res/ScanBitmaps.h"
-#include "res/StringTable.h"
+#include "devidu/res/DialogTemplates.h"
+#include "devidu/res/ModuleIcon.h"
+#include "devidu/res/ScanBitmaps.h"
+#include "devidu/res/StringTable.h"
 
 namespace devidu::res {
 

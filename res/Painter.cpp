@@ -1,4 +1,4 @@
-#include "res/Painter.h"
+#include "devidu/res/Painter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/Image.h"
+#include "devidu/ui/Image.h"
 
 namespace devidu::res {
 

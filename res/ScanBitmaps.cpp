@@ -1,11 +1,11 @@
-#include "res/ScanBitmaps.h"
+#include "devidu/res/ScanBitmaps.h"
 
 #include <array>
 #include <cstdint>
 
-#include "res/Painter.h"
-#include "res/ResourceIds.h"
-#include "ui/Resources.h"
+#include "devidu/res/Painter.h"
+#include "devidu/res/ResourceIds.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu::res {
 namespace {

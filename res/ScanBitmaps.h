@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/Image.h"
+#include "devidu/ui/Image.h"
 
 namespace devidu::res {
 

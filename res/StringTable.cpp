@@ -1,10 +1,10 @@
 // The module's string table: every text the module shows or looks up by
 // id. Texts are UTF-8; "\n" and "\r" are real line breaks.
-#include "res/StringTable.h"
+#include "devidu/res/StringTable.h"
 
 #include <string>
 
-#include "ui/Resources.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu::res {
 namespace {

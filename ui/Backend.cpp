@@ -1,7 +1,7 @@
-#include "ui/Backend.h"
+#include "devidu/ui/Backend.h"
 
-#include "ui/HeadlessBackend.h"
-#include "ui/MessagePump.h"
+#include "devidu/ui/HeadlessBackend.h"
+#include "devidu/ui/MessagePump.h"
 
 namespace devidu::ui {
 namespace {

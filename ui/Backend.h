@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "ui/DialogWindow.h"
-#include "ui/MessageBoxRequest.h"
-#include "ui/OpenFileRequest.h"
-#include "ui/UserFeedback.h"
+#include "devidu/ui/DialogWindow.h"
+#include "devidu/ui/MessageBoxRequest.h"
+#include "devidu/ui/OpenFileRequest.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/ButtonControl.h"
+#include "devidu/ui/ButtonControl.h"
 
 namespace devidu::ui {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "ui/Control.h"
+#include "devidu/ui/Control.h"
 
 namespace devidu::ui {
 

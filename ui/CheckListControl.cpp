@@ -1,4 +1,4 @@
-#include "ui/CheckListControl.h"
+#include "devidu/ui/CheckListControl.h"
 
 namespace devidu::ui {
 

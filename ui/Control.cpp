@@ -1,6 +1,6 @@
-#include "ui/Control.h"
+#include "devidu/ui/Control.h"
 
-#include "ui/Dialog.h"
+#include "devidu/ui/Dialog.h"
 
 namespace devidu::ui {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/DialogWindow.h"
+#include "devidu/ui/DialogWindow.h"
 
 namespace devidu::ui {
 

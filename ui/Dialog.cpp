@@ -1,8 +1,8 @@
-#include "ui/Dialog.h"
+#include "devidu/ui/Dialog.h"
 
-#include "ui/Backend.h"
-#include "ui/DialogTemplate.h"
-#include "ui/Resources.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/DialogTemplate.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu::ui {
 

@@ -21,8 +21,8 @@
 #include <memory>
 #include <string>
 
-#include "ui/DialogWindow.h"
-#include "ui/LinkEvent.h"
+#include "devidu/ui/DialogWindow.h"
+#include "devidu/ui/LinkEvent.h"
 
 namespace devidu::ui {
 

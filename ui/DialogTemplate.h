@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/ControlKind.h"
-#include "ui/ControlStyle.h"
-#include "ui/FontSpec.h"
-#include "ui/Geometry.h"
+#include "devidu/ui/ControlKind.h"
+#include "devidu/ui/ControlStyle.h"
+#include "devidu/ui/FontSpec.h"
+#include "devidu/ui/Geometry.h"
 
 namespace devidu::ui {
 

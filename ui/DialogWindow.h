@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "ui/FontSpec.h"
-#include "ui/Geometry.h"
+#include "devidu/ui/FontSpec.h"
+#include "devidu/ui/Geometry.h"
 
 namespace devidu::ui {
 

@@ -1,7 +1,7 @@
-#include "ui/FileDialog.h"
+#include "devidu/ui/FileDialog.h"
 
-#include "ui/Backend.h"
-#include "ui/Dialog.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/Dialog.h"
 
 namespace devidu::ui {
 

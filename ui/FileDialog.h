@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/OpenFileRequest.h"
+#include "devidu/ui/OpenFileRequest.h"
 
 namespace devidu::ui {
 

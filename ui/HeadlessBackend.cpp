@@ -1,6 +1,6 @@
-#include "ui/HeadlessBackend.h"
+#include "devidu/ui/HeadlessBackend.h"
 
-#include "ui/UiTunables.h"
+#include "devidu/ui/UiTunables.h"
 
 namespace devidu::ui {
 

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/Backend.h"
-#include "ui/HeadlessWindow.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/HeadlessWindow.h"
 
 namespace devidu::ui {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/DialogTemplate.h"
-#include "ui/DialogWindow.h"
-#include "ui/UiTunables.h"
+#include "devidu/ui/DialogTemplate.h"
+#include "devidu/ui/DialogWindow.h"
+#include "devidu/ui/UiTunables.h"
 
 namespace devidu::ui {
 

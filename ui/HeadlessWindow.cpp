@@ -1,13 +1,13 @@
-#include "ui/HeadlessWindow.h"
+#include "devidu/ui/HeadlessWindow.h"
 
 #include <utility>
 
-#include "platform/Text.h"
-#include "ui/Dialog.h"
-#include "ui/HeadlessBackend.h"
-#include "ui/LinkEvent.h"
-#include "ui/Resources.h"
-#include "ui/WebAddress.h"
+#include "devidu/platform/Text.h"
+#include "devidu/ui/Dialog.h"
+#include "devidu/ui/HeadlessBackend.h"
+#include "devidu/ui/LinkEvent.h"
+#include "devidu/ui/Resources.h"
+#include "devidu/ui/WebAddress.h"
 
 namespace devidu::ui {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "ui/DialogWindow.h"
-#include "ui/HeadlessControl.h"
+#include "devidu/ui/DialogWindow.h"
+#include "devidu/ui/HeadlessControl.h"
 
 namespace devidu::ui {
 

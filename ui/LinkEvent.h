@@ -1,7 +1,7 @@
 // The notification a rich edit sends when the mouse acts on a link.
 #pragma once
 
-#include "ui/Geometry.h"
+#include "devidu/ui/Geometry.h"
 
 namespace devidu::ui {
 

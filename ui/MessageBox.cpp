@@ -1,8 +1,8 @@
-#include "ui/MessageBox.h"
+#include "devidu/ui/MessageBox.h"
 
-#include "platform/Interruption.h"
-#include "ui/Backend.h"
-#include "ui/Resources.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu::ui {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/UserFeedback.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::ui {
 

@@ -1,7 +1,7 @@
-#include "ui/MessageBoxFeedback.h"
+#include "devidu/ui/MessageBoxFeedback.h"
 
-#include "ui/Backend.h"
-#include "ui/MessageBox.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/MessageBox.h"
 
 namespace devidu::ui {
 

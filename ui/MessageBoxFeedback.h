@@ -5,7 +5,7 @@
 // from it and drive them.
 #pragma once
 
-#include "ui/UserFeedback.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::ui {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/UserFeedback.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/ProgressControl.h"
+#include "devidu/ui/ProgressControl.h"
 
 namespace devidu::ui {
 

@@ -1,7 +1,7 @@
 // A progress bar: a range and a position within it.
 #pragma once
 
-#include "ui/Control.h"
+#include "devidu/ui/Control.h"
 
 namespace devidu::ui {
 

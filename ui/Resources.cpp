@@ -1,4 +1,4 @@
-#include "ui/Resources.h"
+#include "devidu/ui/Resources.h"
 
 #include <map>
 

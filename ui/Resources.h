@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/DialogTemplate.h"
-#include "ui/Image.h"
+#include "devidu/ui/DialogTemplate.h"
+#include "devidu/ui/Image.h"
 
 namespace devidu::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/RichEditControl.h"
+#include "devidu/ui/RichEditControl.h"
 
 namespace devidu::ui {
 

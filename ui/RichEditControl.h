@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ui/Control.h"
+#include "devidu/ui/Control.h"
 
 namespace devidu::ui {
 

@@ -1,9 +1,9 @@
-#include "ui/WebAddress.h"
+#include "devidu/ui/WebAddress.h"
 
 #include <array>
 
-#include "platform/Text.h"
-#include "ui/Backend.h"
+#include "devidu/platform/Text.h"
+#include "devidu/ui/Backend.h"
 
 namespace devidu::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/Geometry.h"
+#include "devidu/ui/Geometry.h"
 
 namespace devidu::ui {
 

@@ -17,17 +17,17 @@
 #include <memory>
 #include <string>
 
-#include "checks/CCheckOnBootDlg.h"
-#include "checks/CFailOnBootDlg.h"
-#include "checks/CQelStartCheck.h"
-#include "dialog/CQelEluDlg.h"
-#include "host/CCorCvo.h"
-#include "host/CRegistry.h"
-#include "ui/Backend.h"
-#include "ui/HeadlessBackend.h"
-#include "ui/HeadlessWindow.h"
+#include "devidu/checks/CCheckOnBootDlg.h"
+#include "devidu/checks/CFailOnBootDlg.h"
+#include "devidu/checks/CQelStartCheck.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/host/CCorCvo.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/HeadlessBackend.h"
+#include "devidu/ui/HeadlessWindow.h"
 #ifdef PLANETARIUM_WITH_WINDOWS
-#include "ui/qt/QtBackend.h"
+#include "devidu/ui/qt/QtBackend.h"
 #endif
 
 namespace {

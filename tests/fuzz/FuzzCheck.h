@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Text.h"
+#include "devidu/platform/Text.h"
 
 // Stops the run with a message when `cond` is false. Unlike assert() it is
 // never compiled out.

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/TargetFileName.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/platform/Text.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace devidu::fuzz {

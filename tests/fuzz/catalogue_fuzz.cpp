@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/Catalogue.h"
-#include "catalogue/ScanRow.h"
-#include "platform/IniFile.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/Catalogue.h"
+#include "devidu/catalogue/ScanRow.h"
+#include "devidu/platform/IniFile.h"
+#include "devidu/platform/Text.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/TargetNameCheck.h"
 

@@ -37,9 +37,9 @@
 #include <string>
 #include <vector>
 
-#include "net/CHttpSocket.h"
-#include "net/HttpTunables.h"
-#include "platform/Text.h"
+#include "devidu/net/CHttpSocket.h"
+#include "devidu/net/HttpTunables.h"
+#include "devidu/platform/Text.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/MemoryStream.h"
 

@@ -15,8 +15,8 @@
 #include <set>
 #include <string>
 
-#include "platform/IniFile.h"
-#include "platform/Text.h"
+#include "devidu/platform/IniFile.h"
+#include "devidu/platform/Text.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace devidu::fuzz {

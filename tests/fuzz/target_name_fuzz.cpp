@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "catalogue/TargetFileName.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/platform/Text.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/TargetNameCheck.h"
 

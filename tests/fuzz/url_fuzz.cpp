@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/UrlAnalysis.h"
+#include "devidu/net/UrlAnalysis.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace devidu::fuzz {

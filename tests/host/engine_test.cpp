@@ -1,9 +1,9 @@
-#include "host/StandInEngine.h"
+#include "devidu/host/StandInEngine.h"
 
 #include <gtest/gtest.h>
 
-#include "host/CSortableStringArray.h"
-#include "platform/Files.h"
+#include "devidu/host/CSortableStringArray.h"
+#include "devidu/platform/Files.h"
 #include "tests/support/SandboxHome.h"
 
 namespace devidu {

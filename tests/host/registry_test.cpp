@@ -2,9 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "host/CRegistry.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
 #include "tests/support/Encodings.h"
 #include "tests/support/SandboxHome.h"
 

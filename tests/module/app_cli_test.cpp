@@ -1,15 +1,15 @@
 // The `devidu` command line: what each subcommand prints and its exit code.
 #include <gtest/gtest.h>
 
-#include "catalogue/TargetFileName.h"
-#include "host/CRegistry.h"
-#include "platform/Files.h"
-#include "res/ModuleResources.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Files.h"
+#include "devidu/res/ModuleResources.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"
-#include "ui/Resources.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu {
 namespace {

@@ -6,14 +6,14 @@
 #include <regex>
 #include <sstream>
 
-#include "host/CRegistry.h"
-#include "platform/Files.h"
-#include "res/ModuleResources.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Files.h"
+#include "devidu/res/ModuleResources.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DeviduCommandTest.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"
-#include "ui/Resources.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "platform/Files.h"
-#include "res/ModuleResources.h"
+#include "devidu/platform/Files.h"
+#include "devidu/res/ModuleResources.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DeviduCommandTest.h"
 #include "tests/support/LoopbackServer.h"

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "catalogue/TargetFileName.h"
-#include "host/CRegistry.h"
-#include "platform/Files.h"
-#include "res/ModuleResources.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Files.h"
+#include "devidu/res/ModuleResources.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DeviduCommandTest.h"
 #include "tests/support/SandboxHome.h"

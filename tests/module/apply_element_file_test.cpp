@@ -1,15 +1,15 @@
-#include "apply/ElementFileUpdate.h"
+#include "devidu/apply/ElementFileUpdate.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "catalogue/TargetFileName.h"
-#include "host/CElementImport.h"
-#include "host/CRegistry.h"
-#include "host/StandInEngine.h"
-#include "platform/Files.h"
-#include "platform/Interruption.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/host/CElementImport.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/host/StandInEngine.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Interruption.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/RecordingFeedback.h"
 #include "tests/support/SandboxHome.h"

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "apply/SpacecraftList.h"
-#include "catalogue/TargetFileName.h"
-#include "platform/Files.h"
+#include "devidu/apply/SpacecraftList.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/platform/Files.h"
 #include "tests/support/Encodings.h"
 #include "tests/support/SandboxHome.h"
 

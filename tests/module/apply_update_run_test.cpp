@@ -1,15 +1,15 @@
-#include "apply/UpdateRun.h"
+#include "devidu/apply/UpdateRun.h"
 
 #include <gtest/gtest.h>
 
-#include "catalogue/Catalogue.h"
-#include "catalogue/Freshness.h"
-#include "catalogue/TargetFileName.h"
-#include "host/CRegistry.h"
-#include "host/DataFolders.h"
-#include "host/StandInEngine.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "devidu/catalogue/Catalogue.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/host/DataFolders.h"
+#include "devidu/host/StandInEngine.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
 #include "tests/support/RecordingFeedback.h"
 #include "tests/support/SandboxHome.h"
 

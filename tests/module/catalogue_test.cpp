@@ -1,13 +1,13 @@
-#include "catalogue/Catalogue.h"
+#include "devidu/catalogue/Catalogue.h"
 
 #include <gtest/gtest.h>
 
-#include "catalogue/Freshness.h"
-#include "catalogue/ScanRow.h"
-#include "catalogue/TargetFileName.h"
-#include "host/CRegistry.h"
-#include "host/DataFolders.h"
-#include "platform/Files.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/catalogue/ScanRow.h"
+#include "devidu/catalogue/TargetFileName.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/host/DataFolders.h"
+#include "devidu/platform/Files.h"
 #include "tests/support/SandboxHome.h"
 
 namespace devidu {

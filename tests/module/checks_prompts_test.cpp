@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "checks/CCheckOnBootDlg.h"
-#include "checks/CCheckUpdaterDlg.h"
-#include "checks/CFailOnBootDlg.h"
+#include "devidu/checks/CCheckOnBootDlg.h"
+#include "devidu/checks/CCheckUpdaterDlg.h"
+#include "devidu/checks/CFailOnBootDlg.h"
 #include "tests/support/SandboxHome.h"
-#include "ui/Backend.h"
-#include "ui/HeadlessBackend.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/HeadlessBackend.h"
 
 namespace devidu {
 namespace {

@@ -7,18 +7,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "catalogue/Freshness.h"
-#include "catalogue/SettingNames.h"
-#include "checks/CQelStartCheck.h"
-#include "dialog/CQelEluDlg.h"
-#include "host/CCommonNetwork.h"
-#include "host/CRegistry.h"
-#include "host/StandInEngine.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/catalogue/SettingNames.h"
+#include "devidu/checks/CQelStartCheck.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/host/CCommonNetwork.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/host/StandInEngine.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"
-#include "ui/Backend.h"
-#include "ui/HeadlessBackend.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/HeadlessBackend.h"
 
 namespace devidu {
 namespace {

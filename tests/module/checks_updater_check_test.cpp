@@ -5,15 +5,15 @@
 
 #include <memory>
 
-#include "catalogue/SettingNames.h"
-#include "checks/CDevIduaterCheck.h"
-#include "host/CCommonNetwork.h"
-#include "host/CRegistry.h"
-#include "net/HttpTunables.h"
+#include "devidu/catalogue/SettingNames.h"
+#include "devidu/checks/CDevIduaterCheck.h"
+#include "devidu/host/CCommonNetwork.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/net/HttpTunables.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
-#include "ui/Backend.h"
-#include "ui/HeadlessBackend.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/HeadlessBackend.h"
 
 namespace devidu {
 namespace {

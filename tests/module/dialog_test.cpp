@@ -3,23 +3,23 @@
 // settings dialog.
 #include <gtest/gtest.h>
 
-#include "catalogue/Freshness.h"
-#include "dialog/CQelEluDlg.h"
-#include "host/CCommonNetwork.h"
-#include "host/CRegistry.h"
-#include "host/DataFolders.h"
-#include "host/StandInEngine.h"
-#include "platform/Files.h"
-#include "platform/NamedMutex.h"
-#include "platform/UserFolders.h"
-#include "res/ModuleResources.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/host/CCommonNetwork.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/host/DataFolders.h"
+#include "devidu/host/StandInEngine.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/NamedMutex.h"
+#include "devidu/platform/UserFolders.h"
+#include "devidu/res/ModuleResources.h"
 #include "tests/support/Encodings.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
-#include "ui/Backend.h"
-#include "ui/HeadlessBackend.h"
-#include "ui/HeadlessWindow.h"
-#include "ui/Resources.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/HeadlessBackend.h"
+#include "devidu/ui/HeadlessWindow.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/Text.h"
+#include "devidu/platform/Text.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PortRelay.h"
 #include "tests/support/SandboxHome.h"

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "host/CRegistry.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"

@@ -15,11 +15,11 @@
 #include <memory>
 #include <thread>
 
-#include "host/CRegistry.h"
-#include "platform/Files.h"
-#include "platform/NamedMutex.h"
-#include "platform/StaleTemporaries.h"
-#include "platform/Text.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/NamedMutex.h"
+#include "devidu/platform/StaleTemporaries.h"
+#include "devidu/platform/Text.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DistinctContent.h"
 #include "tests/support/LoopbackServer.h"

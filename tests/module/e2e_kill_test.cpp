@@ -10,9 +10,9 @@
 #include <regex>
 #include <thread>
 
-#include "host/CRegistry.h"
-#include "platform/Files.h"
-#include "platform/Text.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Text.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DistinctContent.h"
 #include "tests/support/SandboxHome.h"

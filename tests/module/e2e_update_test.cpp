@@ -8,10 +8,10 @@
 #include <map>
 #include <sstream>
 
-#include "host/CRegistry.h"
-#include "platform/Files.h"
-#include "platform/NamedMutex.h"
-#include "platform/Text.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/NamedMutex.h"
+#include "devidu/platform/Text.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "net/CatalogueDownload.h"
-#include "net/FileDownload.h"
+#include "devidu/net/CatalogueDownload.h"
+#include "devidu/net/FileDownload.h"
 #include "tests/support/RecordingFeedback.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"

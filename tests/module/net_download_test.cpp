@@ -8,14 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "net/CatalogueDownload.h"
-#include "net/FileDownload.h"
-#include "net/HttpTunables.h"
-#include "net/UrlAnalysis.h"
-#include "platform/Files.h"
-#include "platform/Interruption.h"
-#include "platform/SocketTunables.h"
-#include "platform/Text.h"
+#include "devidu/net/CatalogueDownload.h"
+#include "devidu/net/FileDownload.h"
+#include "devidu/net/HttpTunables.h"
+#include "devidu/net/UrlAnalysis.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/platform/SocketTunables.h"
+#include "devidu/platform/Text.h"
 #include "tests/support/Encodings.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoopbackServer.h"

@@ -9,13 +9,13 @@
 #include <chrono>
 #include <memory>
 
-#include "net/CHttpSocket.h"
-#include "net/HttpConnection.h"
-#include "net/UrlAnalysis.h"
-#include "platform/BlockingWait.h"
-#include "platform/SocketTunables.h"
-#include "platform/TcpSocket.h"
-#include "platform/Text.h"
+#include "devidu/net/CHttpSocket.h"
+#include "devidu/net/HttpConnection.h"
+#include "devidu/net/UrlAnalysis.h"
+#include "devidu/platform/BlockingWait.h"
+#include "devidu/platform/SocketTunables.h"
+#include "devidu/platform/TcpSocket.h"
+#include "devidu/platform/Text.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/RecordingFeedback.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <sstream>
 
-#include "net/CHttpSocket.h"
-#include "net/HttpConnection.h"
-#include "net/UrlAnalysis.h"
+#include "devidu/net/CHttpSocket.h"
+#include "devidu/net/HttpConnection.h"
+#include "devidu/net/UrlAnalysis.h"
 #include "tests/support/RecordingFeedback.h"
 #include "tests/support/TestServers.h"
 

@@ -1,10 +1,10 @@
 // URL analysis, data-file URLs, the request text and the proxy settings.
 #include <gtest/gtest.h>
 
-#include "host/CRegistry.h"
-#include "net/HttpConnection.h"
-#include "net/NetworkSettings.h"
-#include "net/UrlAnalysis.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/net/HttpConnection.h"
+#include "devidu/net/NetworkSettings.h"
+#include "devidu/net/UrlAnalysis.h"
 #include "tests/support/SandboxHome.h"
 
 namespace devidu::net {

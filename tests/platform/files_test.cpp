@@ -1,4 +1,4 @@
-#include "platform/Files.h"
+#include "devidu/platform/Files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,8 +11,8 @@
 #include <regex>
 #include <set>
 
-#include "platform/NamedMutex.h"
-#include "platform/UserFolders.h"
+#include "devidu/platform/NamedMutex.h"
+#include "devidu/platform/UserFolders.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/Unprivileged.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/IniFile.h"
-#include "platform/Text.h"
+#include "devidu/platform/IniFile.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::platform {
 namespace {

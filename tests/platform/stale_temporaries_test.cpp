@@ -7,8 +7,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/Files.h"
-#include "platform/StaleTemporaries.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/StaleTemporaries.h"
 #include "tests/support/SandboxHome.h"
 
 namespace devidu::platform {

@@ -1,8 +1,8 @@
-#include "platform/Text.h"
+#include "devidu/platform/Text.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/CaseFolding.h"
+#include "devidu/platform/CaseFolding.h"
 #include "tests/support/Encodings.h"
 
 namespace devidu::platform {

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "host/DataFolders.h"
-#include "platform/Files.h"
-#include "platform/NamedMutex.h"
+#include "devidu/host/DataFolders.h"
+#include "devidu/platform/Files.h"
+#include "devidu/platform/NamedMutex.h"
 
 namespace devidu::test {
 namespace {

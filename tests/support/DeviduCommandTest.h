@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "res/ModuleResources.h"
+#include "devidu/res/ModuleResources.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SandboxHome.h"
 

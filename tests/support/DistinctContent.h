@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/Text.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::test {
 

@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/ByteStream.h"
+#include "devidu/platform/ByteStream.h"
 
 namespace devidu::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/UserFeedback.h"
+#include "devidu/ui/UserFeedback.h"
 
 namespace devidu::test {
 

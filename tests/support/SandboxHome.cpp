@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/CRegistry.h"
-#include "platform/Files.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/platform/Files.h"
 
 namespace devidu::test {
 namespace fs = std::filesystem;

@@ -1,15 +1,15 @@
 // The data update dialog's status line, information pane, check-list
 // helpers and folder check, on the headless back end.
-#include "dialog/CQelEluDlg.h"
+#include "devidu/dialog/CQelEluDlg.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/Files.h"
+#include "devidu/platform/Files.h"
 #include "tests/support/SandboxHome.h"
-#include "ui/Backend.h"
-#include "ui/HeadlessBackend.h"
-#include "ui/Resources.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/HeadlessBackend.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu {
 namespace {

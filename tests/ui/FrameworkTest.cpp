@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "platform/Interruption.h"
-#include "platform/Text.h"
-#include "res/ModuleResources.h"
-#include "ui/Backend.h"
-#include "ui/Dialog.h"
-#include "ui/FileDialog.h"
-#include "ui/HeadlessBackend.h"
-#include "ui/MessageBox.h"
-#include "ui/WebAddress.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/platform/Text.h"
+#include "devidu/res/ModuleResources.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/Dialog.h"
+#include "devidu/ui/FileDialog.h"
+#include "devidu/ui/HeadlessBackend.h"
+#include "devidu/ui/MessageBox.h"
+#include "devidu/ui/WebAddress.h"
 
 namespace devidu::ui {
 namespace {

@@ -1,10 +1,10 @@
 // The module's resources as the dialogs find them.
 #include <gtest/gtest.h>
 
-#include "res/ModuleResources.h"
-#include "res/ResourceIds.h"
-#include "res/StringTable.h"
-#include "ui/Resources.h"
+#include "devidu/res/ModuleResources.h"
+#include "devidu/res/ResourceIds.h"
+#include "devidu/res/StringTable.h"
+#include "devidu/ui/Resources.h"
 
 namespace devidu::res {
 namespace {

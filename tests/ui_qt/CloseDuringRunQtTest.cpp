@@ -11,15 +11,15 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "dialog/CQelEluDlg.h"
-#include "host/CCommonNetwork.h"
-#include "host/CCvoDialog.h"
-#include "host/CRegistry.h"
-#include "host/StandInEngine.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/host/CCommonNetwork.h"
+#include "devidu/host/CCvoDialog.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/host/StandInEngine.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
-#include "ui/Resources.h"
-#include "ui/qt/QtDialogWindow.h"
+#include "devidu/ui/Resources.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
 
 namespace devidu {
 namespace {

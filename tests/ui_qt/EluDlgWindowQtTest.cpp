@@ -19,16 +19,16 @@
 #include <QWindow>
 #include <set>
 
-#include "catalogue/Freshness.h"
-#include "dialog/CQelEluDlg.h"
-#include "dialog/CQeleluSettingDlg.h"
-#include "host/CCvoDialog.h"
-#include "host/CRegistry.h"
-#include "host/StandInEngine.h"
+#include "devidu/catalogue/Freshness.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/dialog/CQeleluSettingDlg.h"
+#include "devidu/host/CCvoDialog.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/host/StandInEngine.h"
 #include "tests/support/SandboxHome.h"
-#include "ui/Resources.h"
-#include "ui/qt/CheckListDelegate.h"
-#include "ui/qt/QtDialogWindow.h"
+#include "devidu/ui/Resources.h"
+#include "devidu/ui/qt/CheckListDelegate.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
 
 namespace devidu {
 namespace {

@@ -29,20 +29,20 @@
 #include <fstream>
 #include <memory>
 
-#include "checks/CCheckOnBootDlg.h"
-#include "checks/CCheckUpdaterDlg.h"
-#include "checks/CFailOnBootDlg.h"
-#include "dialog/CQelEluDlg.h"
-#include "dialog/CQeleluSettingDlg.h"
-#include "host/CCvoDialog.h"
-#include "host/CRegistry.h"
-#include "host/StandInEngine.h"
+#include "devidu/checks/CCheckOnBootDlg.h"
+#include "devidu/checks/CCheckUpdaterDlg.h"
+#include "devidu/checks/CFailOnBootDlg.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/dialog/CQeleluSettingDlg.h"
+#include "devidu/host/CCvoDialog.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/host/StandInEngine.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SandboxHome.h"
-#include "ui/Resources.h"
-#include "ui/qt/CheckListDelegate.h"
-#include "ui/qt/QtDialogWindow.h"
-#include "ui/qt/RichTextPane.h"
+#include "devidu/ui/Resources.h"
+#include "devidu/ui/qt/CheckListDelegate.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
+#include "devidu/ui/qt/RichTextPane.h"
 
 namespace devidu {
 namespace {

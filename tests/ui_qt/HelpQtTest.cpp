@@ -10,12 +10,12 @@
 #include <QFile>
 #include <QUrl>
 
-#include "dialog/CQelEluDlg.h"
-#include "dialog/CQeleluSettingDlg.h"
-#include "host/HelpPage.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/dialog/CQeleluSettingDlg.h"
+#include "devidu/host/HelpPage.h"
 #include "tests/support/SandboxHome.h"
-#include "ui/Dialog.h"
-#include "ui/qt/QtDialogWindow.h"
+#include "devidu/ui/Dialog.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
 
 namespace devidu {
 namespace {

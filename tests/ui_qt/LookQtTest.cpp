@@ -12,9 +12,9 @@
 #include <QStyleOptionButton>
 #include <cmath>
 
-#include "host/CCvoDialog.h"
-#include "ui/qt/QtDialogWindow.h"
-#include "ui/qt/QtTranslations.h"
+#include "devidu/host/CCvoDialog.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
+#include "devidu/ui/qt/QtTranslations.h"
 
 namespace devidu {
 namespace {

@@ -12,15 +12,15 @@
 #include <QMouseEvent>
 #include <QStyle>
 
-#include "dialog/CQelEluDlg.h"
-#include "host/CRegistry.h"
-#include "res/ModuleResources.h"
+#include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/res/ModuleResources.h"
 #include "tests/support/SandboxHome.h"
-#include "ui/Dialog.h"
-#include "ui/DialogTemplate.h"
-#include "ui/Resources.h"
-#include "ui/qt/QtBackend.h"
-#include "ui/qt/QtDialogWindow.h"
+#include "devidu/ui/Dialog.h"
+#include "devidu/ui/DialogTemplate.h"
+#include "devidu/ui/Resources.h"
+#include "devidu/ui/qt/QtBackend.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
 
 namespace devidu::ui::qt {
 namespace {

@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <map>
 
-#include "res/ModuleIcon.h"
-#include "ui/Backend.h"
-#include "ui/Dialog.h"
-#include "ui/qt/FontMapper.h"
-#include "ui/qt/QtDialogWindow.h"
-#include "ui/qt/WindowIcon.h"
+#include "devidu/res/ModuleIcon.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/Dialog.h"
+#include "devidu/ui/qt/FontMapper.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
+#include "devidu/ui/qt/WindowIcon.h"
 
 namespace devidu::ui::qt {
 namespace {

@@ -11,13 +11,13 @@
 #include <functional>
 #include <memory>
 
-#include "checks/CCheckOnBootDlg.h"
-#include "checks/CCheckUpdaterDlg.h"
-#include "checks/CFailOnBootDlg.h"
+#include "devidu/checks/CCheckOnBootDlg.h"
+#include "devidu/checks/CCheckUpdaterDlg.h"
+#include "devidu/checks/CFailOnBootDlg.h"
 #include "tests/support/SandboxHome.h"
-#include "ui/Backend.h"
-#include "ui/qt/QtBackend.h"
-#include "ui/qt/QtDialogWindow.h"
+#include "devidu/ui/Backend.h"
+#include "devidu/ui/qt/QtBackend.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
 
 namespace devidu {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/qt/BitmapButton.h"
+#include "devidu/ui/qt/BitmapButton.h"
 
 #include <QPainter>
 

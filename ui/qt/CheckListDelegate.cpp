@@ -1,4 +1,4 @@
-#include "ui/qt/CheckListDelegate.h"
+#include "devidu/ui/qt/CheckListDelegate.h"
 
 #include <QApplication>
 #include <QPainter>

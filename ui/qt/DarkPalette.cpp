@@ -1,4 +1,4 @@
-#include "ui/qt/DarkPalette.h"
+#include "devidu/ui/qt/DarkPalette.h"
 
 namespace devidu::ui::qt {
 namespace {

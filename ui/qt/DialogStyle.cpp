@@ -1,11 +1,11 @@
-#include "ui/qt/DialogStyle.h"
+#include "devidu/ui/qt/DialogStyle.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
 
-#include "ui/qt/DarkPalette.h"
+#include "devidu/ui/qt/DarkPalette.h"
 
 namespace devidu::ui::qt {
 namespace {

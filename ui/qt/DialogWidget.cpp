@@ -1,8 +1,8 @@
-#include "ui/qt/DialogWidget.h"
+#include "devidu/ui/qt/DialogWidget.h"
 
 #include <QMouseEvent>
 
-#include "ui/Dialog.h"
+#include "devidu/ui/Dialog.h"
 
 namespace devidu::ui::qt {
 

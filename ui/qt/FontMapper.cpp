@@ -1,4 +1,4 @@
-#include "ui/qt/FontMapper.h"
+#include "devidu/ui/qt/FontMapper.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -10,9 +10,9 @@
 #include <QFont>
 #include <QImage>
 
-#include "ui/FontSpec.h"
-#include "ui/Geometry.h"
-#include "ui/Image.h"
+#include "devidu/ui/FontSpec.h"
+#include "devidu/ui/Geometry.h"
+#include "devidu/ui/Image.h"
 
 namespace devidu::ui::qt {
 

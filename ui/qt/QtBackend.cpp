@@ -1,4 +1,4 @@
-#include "ui/qt/QtBackend.h"
+#include "devidu/ui/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "platform/BlockingWait.h"
-#include "ui/qt/FontMapper.h"
-#include "ui/qt/QtDialogWindow.h"
-#include "ui/qt/QtTranslations.h"
-#include "ui/qt/WindowIcon.h"
+#include "devidu/platform/BlockingWait.h"
+#include "devidu/ui/qt/FontMapper.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
+#include "devidu/ui/qt/QtTranslations.h"
+#include "devidu/ui/qt/WindowIcon.h"
 
 namespace devidu::ui::qt {
 namespace {

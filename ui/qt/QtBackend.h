@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "ui/Backend.h"
+#include "devidu/ui/Backend.h"
 
 class QApplication;
 

@@ -1,4 +1,4 @@
-#include "ui/qt/QtDialogWindow.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,15 +22,15 @@
 #include <cmath>
 #include <memory>
 
-#include "ui/Dialog.h"
-#include "ui/DialogTemplate.h"
-#include "ui/Resources.h"
-#include "ui/qt/BitmapButton.h"
-#include "ui/qt/CheckListDelegate.h"
-#include "ui/qt/DarkPalette.h"
-#include "ui/qt/DialogStyle.h"
-#include "ui/qt/FontMapper.h"
-#include "ui/qt/RichTextPane.h"
+#include "devidu/ui/Dialog.h"
+#include "devidu/ui/DialogTemplate.h"
+#include "devidu/ui/Resources.h"
+#include "devidu/ui/qt/BitmapButton.h"
+#include "devidu/ui/qt/CheckListDelegate.h"
+#include "devidu/ui/qt/DarkPalette.h"
+#include "devidu/ui/qt/DialogStyle.h"
+#include "devidu/ui/qt/FontMapper.h"
+#include "devidu/ui/qt/RichTextPane.h"
 
 namespace devidu::ui::qt {
 namespace {

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/DialogWindow.h"
-#include "ui/qt/DialogWidget.h"
+#include "devidu/ui/DialogWindow.h"
+#include "devidu/ui/qt/DialogWidget.h"
 
 class QWidget;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "ui/qt/QtTranslations.h"
+#include "devidu/ui/qt/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,11 +1,11 @@
-#include "ui/qt/RichTextPane.h"
+#include "devidu/ui/qt/RichTextPane.h"
 
 #include <QMouseEvent>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-#include "ui/WebAddress.h"
-#include "ui/qt/DarkPalette.h"
+#include "devidu/ui/WebAddress.h"
+#include "devidu/ui/qt/DarkPalette.h"
 
 namespace devidu::ui::qt {
 namespace {

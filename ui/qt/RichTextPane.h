@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "ui/Geometry.h"
-#include "ui/LinkEvent.h"
+#include "devidu/ui/Geometry.h"
+#include "devidu/ui/LinkEvent.h"
 
 namespace devidu::ui::qt {
 

@@ -1,10 +1,10 @@
-#include "ui/qt/WindowIcon.h"
+#include "devidu/ui/qt/WindowIcon.h"
 
 #include <QApplication>
 #include <QPixmap>
 
-#include "ui/Resources.h"
-#include "ui/qt/FontMapper.h"
+#include "devidu/ui/Resources.h"
+#include "devidu/ui/qt/FontMapper.h"
 
 namespace devidu::ui::qt {
 

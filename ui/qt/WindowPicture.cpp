@@ -1,9 +1,9 @@
-#include "ui/qt/WindowPicture.h"
+#include "devidu/ui/qt/WindowPicture.h"
 
 #include <QApplication>
 #include <QPixmap>
 
-#include "ui/qt/QtDialogWindow.h"
+#include "devidu/ui/qt/QtDialogWindow.h"
 
 namespace devidu::ui::qt {
 

@@ -1,11 +1,7 @@
-add_library(devidu_ui OBJECT)
-devidu_add_sources(devidu_ui ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(devidu_ui PUBLIC devidu_platform PRIVATE devidu_warnings)
-
 # The module and the framework's core must stay free of Qt: only the window
 # back end (ui/qt) may link it. Checked once every target is defined.
 function(devidu_check_no_qt)
-  foreach(target devidu devidu_module devidu_ui)
+  foreach(target devidu ${DEVIDU_LAYERS})
     set(_seen "")
     set(_todo ${target})
     while(_todo)
