@@ -125,7 +125,7 @@ int RunHeadless(const HeadlessRequest& request) {
   const DialogRunReport report = DialogRun::Run(engine, request.Update, hooks);
   progress.Finish();
   if (request.Json) PrintResultText(MakeJsonReport(report, request.Update));
-  return DialogRun::ExitCode(DialogRun::Classify(report));
+  return DialogRun::ExitCode(report.Result);
 }
 
 }  // namespace

@@ -8,20 +8,22 @@
 #include "devidu/ui/Backend.h"
 #include "devidu/ui/HeadlessBackend.h"
 #include "devidu/ui/HeadlessWindow.h"
-#include "devidu/ui/Resources.h"
 
 namespace devidu::app {
 namespace {
 
-constexpr int kStatusRunUpdate = 30169;
-constexpr int kStatusNothingToUpdate = 30168;
-constexpr int kStatusComplete = 30180;
-constexpr int kStatusCannotUpdate = 30182;
-
-bool IsFailure(const ShownMessage& message) {
-  // Failures are the boxes with the exclamation icon; notices and
-  // questions carry the information icon.
-  return message.Box.icon == ui::Icon::Exclamation;
+// The log keeps what the run did with each entry it failed on, beside the
+// messages and causes it showed.
+void LogResult(const DialogRunReport& report) {
+  const UpdateResult& result = report.Result;
+  for (std::size_t i = 0; i < result.Entries.size() && i < report.Entries.size(); ++i) {
+    const EntryResult& entry = result.Entries[i];
+    if (entry.Outcome != EntryOutcome::Failed && entry.Outcome != EntryOutcome::Refused) continue;
+    LogLine(platform::Format("%s %s: %s [%d] %s", UpdateResult::Name(entry.Outcome),
+                             report.Entries[i].Name.c_str(), report.Entries[i].File.c_str(),
+                             entry.MessageId, entry.Cause.c_str()));
+  }
+  LogLine(std::string("result: ") + UpdateResult::Name(result.Outcome));
 }
 
 }  // namespace
@@ -31,7 +33,7 @@ DialogRunReport DialogRun::Run(CCorCvo& engine, bool update, const Hooks& hooks)
   ui::HeadlessBackend backend;
   ui::SetBackend(&backend);
   CQelEluDlg dialog(&engine, nullptr, nullptr);
-  // The entry the run works on: a failure shown meanwhile is that entry's.
+  // The entry the run works on, for the progress line's name.
   std::optional<std::size_t> current;
   backend.SetRunProgressHandler([&](const ui::RunProgress& progress) {
     if (progress.Entry) current = progress.Entry;
@@ -41,7 +43,7 @@ DialogRunReport DialogRun::Run(CCorCvo& engine, bool update, const Hooks& hooks)
                    entry < dialog.UpdateObjects.size() ? dialog.UpdateObjects[entry].Name : "");
   });
   backend.SetMessageBoxHandler([&](const ui::MessageBoxRequest& box) {
-    report.Messages.push_back({box, current});
+    report.Messages.push_back(box);
     LogLine(platform::Format("message %d: %s", box.stringId, box.text.c_str()));
     return hooks.Answer ? hooks.Answer(box) : ui::Answer::Ok;
   });
@@ -58,8 +60,8 @@ DialogRunReport DialogRun::Run(CCorCvo& engine, bool update, const Hooks& hooks)
     if (const ui::HeadlessControl* list = window.Find(CQelEluDlg::kCheckList))
       report.Rows = list->rows;
     report.ScanStatus = window.Text(CQelEluDlg::kStatusLine);
-    if (report.ScanStatus == ui::LoadString(kStatusRunUpdate) ||
-        report.ScanStatus == ui::LoadString(kStatusNothingToUpdate))
+    const UpdateOutcome scanned = dialog.LastResult().Outcome;
+    if (scanned == UpdateOutcome::NewerFound || scanned == UpdateOutcome::NothingNewer)
       report.Comment = window.Text(CQelEluDlg::kInfoPane);
     if (hooks.Scanned) hooks.Scanned(report);
     if (update && dialog.ScanState == 2 && window.Click(CQelEluDlg::kScanButton)) {
@@ -72,36 +74,32 @@ DialogRunReport DialogRun::Run(CCorCvo& engine, bool update, const Hooks& hooks)
   });
   dialog.DoModal();
   ui::SetBackend(nullptr);
+  report.Result = dialog.LastResult();
+  LogResult(report);
   return report;
 }
 
-RunResult DialogRun::Classify(const DialogRunReport& report) {
-  bool failures = false;
-  for (const ShownMessage& message : report.Messages) failures = failures || IsFailure(message);
-  if (!report.RunStarted) {
-    if (report.ScanStatus == ui::LoadString(kStatusRunUpdate)) return RunResult::NewerFound;
-    if (report.ScanStatus == ui::LoadString(kStatusNothingToUpdate)) return RunResult::NothingNewer;
-    return RunResult::Failed;
-  }
-  if (report.RunStatus == ui::LoadString(kStatusComplete))
-    return failures ? RunResult::ItemsFailed : RunResult::Completed;
-  if (report.RunStatus == ui::LoadString(kStatusCannotUpdate)) return RunResult::Busy;
-  // The run stopped before installing: a failed download, or nothing done
-  // (the question declined, nothing ticked).
-  return failures ? RunResult::Failed : RunResult::NothingNewer;
+std::string DialogRunReport::MessageText(int stringId) const {
+  for (const ui::MessageBoxRequest& box : Messages)
+    if (box.stringId == stringId) return box.text;
+  return {};
 }
 
-int DialogRun::ExitCode(RunResult result) {
-  switch (result) {
-    case RunResult::NewerFound:
-    case RunResult::Completed:
+int DialogRun::ExitCode(const UpdateResult& result) {
+  switch (result.Outcome) {
+    case UpdateOutcome::NewerFound:
+    case UpdateOutcome::Completed:
       return kExitDone;
-    case RunResult::NothingNewer:
+    case UpdateOutcome::NothingNewer:
       return kExitNothingNewer;
-    case RunResult::Busy:
+    case UpdateOutcome::Busy:
       return kExitBusy;
-    case RunResult::ItemsFailed:
-    case RunResult::Failed:
+    case UpdateOutcome::Interrupted:
+      // The program reports the signal's own status; a run cancelled
+      // otherwise failed to do what was asked.
+    case UpdateOutcome::None:
+    case UpdateOutcome::ItemsFailed:
+    case UpdateOutcome::Failed:
       break;
   }
   return kExitFailed;

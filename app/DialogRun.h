@@ -6,10 +6,10 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "devidu/apply/UpdateResult.h"
 #include "devidu/catalogue/UpdateObject.h"
 #include "devidu/host/CCorCvo.h"
 #include "devidu/ui/HeadlessControl.h"
@@ -17,14 +17,6 @@
 #include "devidu/ui/UserFeedback.h"
 
 namespace devidu::app {
-
-// A message box the dialog showed.
-struct ShownMessage {
-  ui::MessageBoxRequest Box;
-  // The entry the run was working on when it was shown (download, install
-  // or import), if any.
-  std::optional<std::size_t> Entry;
-};
 
 struct DialogRunReport {
   std::string Source;  // the catalogue URL (after redirects) or file
@@ -39,17 +31,13 @@ struct DialogRunReport {
   std::string ScanStatus;   // the status line after the scan
   bool RunStarted = false;  // the button was pressed for the update
   std::string RunStatus;    // the status line after the run
-  std::vector<ShownMessage> Messages;
-};
+  std::vector<ui::MessageBoxRequest> Messages;  // every message box shown
+  // What the dialog says the scan or run did.
+  UpdateResult Result;
 
-// How the run ended, for the exit code and the JSON result.
-enum class RunResult {
-  NewerFound,    // scan only: something is newer
-  NothingNewer,  // nothing newer, or the run was declined
-  Completed,     // the update went through, every item with it
-  ItemsFailed,   // the update went through, some items failed
-  Failed,        // the scan or the run failed
-  Busy,          // another run holds the update lock
+  // The text of the first message shown with `stringId` (its arguments
+  // filled in), empty when none was.
+  std::string MessageText(int stringId) const;
 };
 
 class DialogRun {
@@ -68,8 +56,8 @@ class DialogRun {
   // Runs the dialog with `engine`; `update` presses the button a second time
   // when the scan ticked something.
   static DialogRunReport Run(CCorCvo& engine, bool update, const Hooks& hooks);
-  static RunResult Classify(const DialogRunReport& report);
-  static int ExitCode(RunResult result);
+  // The process's exit code for what the dialog did.
+  static int ExitCode(const UpdateResult& result);
 };
 
 }  // namespace devidu::app

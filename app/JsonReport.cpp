@@ -3,33 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "devidu/catalogue/Catalogue.h"
-#include "devidu/catalogue/Freshness.h"
-#include "devidu/catalogue/SettingNames.h"
 #include "devidu/catalogue/TargetFileName.h"
-#include "devidu/platform/Text.h"
 
 namespace devidu::app {
 namespace {
 
 using nlohmann::json;
-
-const char* ResultName(RunResult result) {
-  switch (result) {
-    case RunResult::NewerFound:
-      return "newer-found";
-    case RunResult::NothingNewer:
-      return "nothing-newer";
-    case RunResult::Completed:
-      return "completed";
-    case RunResult::ItemsFailed:
-      return "items-failed";
-    case RunResult::Failed:
-      return "failed";
-    case RunResult::Busy:
-      return "busy";
-  }
-  return "";
-}
 
 json MessageJson(const ui::MessageBoxRequest& box) {
   return {{"id", box.stringId}, {"text", box.text}};
@@ -37,32 +16,21 @@ json MessageJson(const ui::MessageBoxRequest& box) {
 
 json TextOrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
 
-// What the run did with entry `i`: its failure if one was shown while the
-// run worked on it, else what the settings store now records.
+// What the run did with entry `i`, as the dialog's result says; a failed
+// entry carries the message shown for it and the cause.
 void AddOutcome(const DialogRunReport& report, std::size_t i, json& entry) {
-  const bool checked = i < report.Rows.size() && report.Rows[i].check == 1;
-  for (const ShownMessage& message : report.Messages) {
-    if (message.Entry == i && message.Box.icon == ui::Icon::Exclamation) {
-      entry["outcome"] = "failed";
-      entry["message"] = MessageJson(message.Box);
-      return;
-    }
-  }
-  const CUpdateObject& e = report.Entries[i];
-  const bool recorded = report.RunStarted && checked &&
-                        ReadInstalledDate(e.Section, e.File) == DateNumberText(e.Date) &&
-                        report.InstalledBefore[i] != DateNumberText(e.Date);
-  if (!recorded) {
-    entry["outcome"] = "not-installed";
-  } else {
-    entry["outcome"] = platform::EqualsNoCase(e.Section, names::kComet) ? "imported" : "installed";
-  }
+  const EntryResult outcome =
+      i < report.Result.Entries.size() ? report.Result.Entries[i] : EntryResult{};
+  entry["outcome"] = UpdateResult::Name(outcome.Outcome);
+  if (outcome.Outcome == EntryOutcome::Failed)
+    entry["message"] = {{"id", outcome.MessageId},
+                        {"text", report.MessageText(outcome.MessageId)},
+                        {"cause", outcome.Cause}};
 }
 
 }  // namespace
 
 std::string MakeJsonReport(const DialogRunReport& report, bool update) {
-  const RunResult result = DialogRun::Classify(report);
   json document;
   document["command"] = update ? "update" : "scan";
   document["source"] = {{"kind", report.ViaNet ? "url" : "file"}, {"location", report.Source}};
@@ -86,11 +54,15 @@ std::string MakeJsonReport(const DialogRunReport& report, bool update) {
   }
   document["entries"] = std::move(entries);
   json messages = json::array();
-  for (const ShownMessage& message : report.Messages) messages.push_back(MessageJson(message.Box));
+  for (const ui::MessageBoxRequest& box : report.Messages) messages.push_back(MessageJson(box));
   document["messages"] = std::move(messages);
   document["status"] = report.RunStarted ? report.RunStatus : report.ScanStatus;
-  document["result"] = ResultName(result);
-  document["exitCode"] = DialogRun::ExitCode(result);
+  document["result"] = UpdateResult::Name(report.Result.Outcome);
+  if (report.Result.MessageId != 0)
+    document["failure"] = {{"id", report.Result.MessageId},
+                           {"text", report.MessageText(report.Result.MessageId)},
+                           {"cause", report.Result.Cause}};
+  document["exitCode"] = DialogRun::ExitCode(report.Result);
   // Invalid UTF-8 (a catalogue in an unexpected code page) is replaced,
   // never a reason to fail the document.
   return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

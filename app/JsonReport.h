@@ -7,10 +7,13 @@
 //                 "size", "date", "installedDate" (or null), "newer",
 //                 "selectable", "checked",
 //                 update only: "outcome": "installed"|"imported"|"failed"|
-//                 "not-installed", "message": {"id", "text"} when failed}],
+//                 "refused"|"not-installed"|"not-chosen",
+//                 "message": {"id", "text", "cause"} when failed}],
 //    "messages": [{"id", "text"}],
 //    "status": TEXT, "result": "newer-found"|"nothing-newer"|"completed"|
-//              "items-failed"|"failed"|"busy", "exitCode": N}
+//              "items-failed"|"failed"|"interrupted"|"busy",
+//    "failure": {"id", "text", "cause"} when the scan or run failed as a
+//               whole, "exitCode": N}
 #pragma once
 
 #include <string>

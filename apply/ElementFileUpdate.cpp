@@ -9,7 +9,9 @@
 #include "devidu/platform/Files.h"
 #include "devidu/platform/Interruption.h"
 #include "devidu/platform/MulDiv.h"
+#include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Text.h"
+#include "devidu/res/StringIds.h"
 
 namespace devidu {
 
@@ -28,8 +30,14 @@ void ElementFileUpdate::Tell(const std::string& command, bool alsoSecond) {
   if (alsoSecond && secondEngine_ != nullptr) secondEngine_->Doit(command);
 }
 
+void ElementFileUpdate::Fail(int messageId, ui::Icon icon, const std::vector<std::string>& args) {
+  failureMessage_ = messageId;
+  feedback_.ShowMessage(messageId, icon, ui::Buttons::Ok, args);
+}
+
 int ElementFileUpdate::UpdateElementFile(const std::string& kind, const std::string& localFile,
                                          const std::string& installedDate) {
+  failureMessage_ = 0;
   int comet = platform::EqualsNoCase(kind, names::kComet) ? 1 : 0;
   if (CheckForCustomizedFile(comet) == 0) return 0;
   return comet ? UpdateCmtElementFile(localFile, installedDate) : UpdateMplElementFile();
@@ -38,7 +46,11 @@ int ElementFileUpdate::UpdateElementFile(const std::string& kind, const std::str
 int ElementFileUpdate::CheckForCustomizedFile(int comet) {
   std::string current = Ask(comet ? "? solar.comet.file" : "? Solar.MinorPlanet.File");
   if (current.empty() || !CCommonFile::DoesFileExist(current)) {
-    feedback_.ShowMessage(30158, ui::Icon::None, ui::Buttons::Ok);
+    if (current.empty())
+      platform::Diagnose("the engine names no element file");
+    else
+      platform::DiagnosePath("open the element file", current);
+    Fail(res::kMsgNoElementFile, ui::Icon::None);
     return 0;
   }
   std::string registered = CRegistry::ReadText(
@@ -47,7 +59,7 @@ int ElementFileUpdate::CheckForCustomizedFile(int comet) {
   // without regard to case, is the registered file.
   if (platform::SameFile(current, registered) || platform::EqualsNoCase(current, registered))
     return 1;
-  return feedback_.ShowMessage(30156, ui::Icon::Information, ui::Buttons::OkCancel, {current}) ==
+  return feedback_.ShowMessage(res::kMsgElementFileUpdate, ui::Icon::Information, ui::Buttons::OkCancel, {current}) ==
                  ui::Answer::Ok
              ? 1
              : 0;
@@ -55,13 +67,13 @@ int ElementFileUpdate::CheckForCustomizedFile(int comet) {
 
 int ElementFileUpdate::UpdateCmtElementFile(const std::string& localFile,
                                             const std::string& installedDate) {
-  feedback_.SetStatus(30179);
+  feedback_.SetStatus(res::kStatusComets);
   // A comet file that cannot be read imports nothing; recording its date
   // would hide the item from the next scan, so it is reported instead.
   int n = 0;
   if (!platform::FileExists(localFile) ||
       !ForEachElementRecord(localFile, [&](const std::string&) { ++n; })) {
-    feedback_.ShowMessage(30176, ui::Icon::Exclamation, ui::Buttons::Ok);
+    Fail(res::kMsgWriteFailed, ui::Icon::Exclamation);
     return 0;
   }
   CElementImport importer(1, engine_);
@@ -92,11 +104,17 @@ int ElementFileUpdate::UpdateCmtElementFile(const std::string& localFile,
     feedback_.Pump();
   }
   if (writeError) {
-    feedback_.ShowMessage(30157, ui::Icon::Exclamation, ui::Buttons::Ok, {importer.GetErrorMessage()});
+    platform::Diagnose("import comets: " + importer.GetErrorMessage());
+    Fail(res::kMsgElementFileWrite, ui::Icon::Exclamation, {importer.GetErrorMessage()});
     return 0;
   }
   if (interrupted) return 0;
-  WriteInstalledDate(names::kComet, "", installedDate);
+  if (!WriteInstalledDate(names::kComet, "", installedDate)) {
+    const std::string settings = CRegistry::RootFile(0);
+    platform::DiagnosePath("record the comet date in", settings);
+    Fail(res::kMsgSettingsWrite, ui::Icon::Exclamation, {settings});
+    return 0;
+  }
   return 1;
 }
 

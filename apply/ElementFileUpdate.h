@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "devidu/host/CCorCvo.h"
 #include "devidu/ui/UserFeedback.h"
@@ -33,14 +34,20 @@ class ElementFileUpdate {
   int CheckForCustomizedFile(int comet);
   // 1 done; 0 after a reported failure or an interruption. The comet date
   // ("General", "CvocmtUpdate", root 0) is recorded only when the import
-  // went through.
+  // went through; a date that cannot be recorded is a failure (30301).
   int UpdateCmtElementFile(const std::string& localFile, const std::string& installedDate);
   // Always 1.
   int UpdateMplElementFile();
   // Records in an element file; 0 when it cannot be opened or is empty.
   static int GetObjectCount(const std::string& path);
 
+  // After a call that returned 0: the message shown for the failure, 0 when
+  // nothing failed (the user declined, or the run was interrupted).
+  int FailureMessage() const { return failureMessage_; }
+
  private:
+  // Shows `messageId` as the reason of a failure and remembers it.
+  void Fail(int messageId, ui::Icon icon, const std::vector<std::string>& args = {});
   std::string Ask(const std::string& command);
   void Tell(const std::string& command, bool alsoSecond);
 
@@ -48,6 +55,7 @@ class ElementFileUpdate {
   CCorCvo* secondEngine_;
   ui::UserFeedback& feedback_;
   void* parent_;
+  int failureMessage_ = 0;
 };
 
 }  // namespace devidu

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <optional>
 
 #include "devidu/apply/ElementFileUpdate.h"
 #include "devidu/apply/SpacecraftList.h"
@@ -15,6 +16,8 @@
 #include "devidu/platform/Interruption.h"
 #include "devidu/platform/Sha256.h"
 #include "devidu/platform/Text.h"
+#include "devidu/host/CRegistry.h"
+#include "devidu/res/StringIds.h"
 
 namespace devidu {
 
@@ -26,8 +29,67 @@ constexpr const char* kMinorPlanetData = "cvompl.eld";
 const char* TrueFalse(bool on) { return on ? "TRUE" : "FALSE"; }
 }  // namespace
 
+// The run's feedback: passes everything on to the dialog's, and ties each
+// failure shown to the entry the run works on at that moment (named by
+// ShowRunProgress, by the download as by the run's own passes), with the
+// causes reported since it started on that entry. A failure shown while no
+// entry is current is the run's own.
+class UpdateRun::EntryFeedback : public ui::UserFeedback {
+ public:
+  EntryFeedback(ui::UserFeedback& inner, UpdateResult& result) : inner_(inner), result_(result) {}
+
+  // Marks entry `i` failed with `messageId` and the causes seen for it.
+  void Fail(std::size_t i, int messageId) {
+    EntryResult& entry = result_.Entries.at(i);
+    entry.Outcome = EntryOutcome::Failed;
+    entry.MessageId = messageId;
+    if (entry.Cause.empty()) entry.Cause = capture_.Joined();
+  }
+  void Begin(std::size_t i) {
+    current_ = i;
+    capture_.Clear();
+  }
+  void End() {
+    current_.reset();
+    capture_.Clear();
+  }
+
+  ui::Answer ShowMessage(int stringId, ui::Icon icon, ui::Buttons buttons,
+                         const std::vector<std::string>& args) override {
+    if (icon == ui::Icon::Exclamation) {
+      if (current_) {
+        Fail(*current_, stringId);
+      } else if (result_.MessageId == 0) {
+        result_.MessageId = stringId;
+        result_.Cause = capture_.Joined();
+      }
+    }
+    return inner_.ShowMessage(stringId, icon, buttons, args);
+  }
+  ui::Answer ShowText(const std::string& text, ui::Icon icon, ui::Buttons buttons) override {
+    return inner_.ShowText(text, icon, buttons);
+  }
+  void SetStatus(int stringId) override { inner_.SetStatus(stringId); }
+  void EnableProgress(bool enable) override { inner_.EnableProgress(enable); }
+  void SetProgressRange(int low, int high) override { inner_.SetProgressRange(low, high); }
+  void SetProgress(int position) override { inner_.SetProgress(position); }
+  void Pump() override { inner_.Pump(); }
+  void ShowRunProgress(const ui::RunProgress& progress) override {
+    if (progress.Entry) Begin(*progress.Entry);
+    inner_.ShowRunProgress(progress);
+  }
+
+ private:
+  ui::UserFeedback& inner_;
+  UpdateResult& result_;
+  std::optional<std::size_t> current_;
+  platform::DiagnosticCapture capture_;
+};
+
 UpdateRun::UpdateRun(UpdateRunHost& host, UpdateRunState state)
-    : host_(host), state_(std::move(state)) {}
+    : host_(host),
+      state_(std::move(state)),
+      result_(state_.Result != nullptr ? *state_.Result : ownResult_) {}
 
 std::string UpdateRun::Ask(const std::string& command) {
   return state_.Engine != nullptr ? state_.Engine->Doit(command) : std::string();
@@ -51,15 +113,24 @@ int UpdateRun::ConfirmFileOverwrite() {
     if (Checked(i) && EqualsNoCase(entries[i].Data, kMinorPlanetData))
       edited = IsUpdatedByUser(entries[i].File);
   if (edited == 0) return 1;
-  return host_.Feedback().ShowMessage(30188, ui::Icon::Information, ui::Buttons::OkCancel) ==
+  return host_.Feedback().ShowMessage(res::kMsgMinorPlanetsEdited, ui::Icon::Information, ui::Buttons::OkCancel) ==
                  ui::Answer::Ok
              ? 1
              : 0;
 }
 
+int UpdateRun::Finish(UpdateOutcome outcome) {
+  result_.Outcome = outcome;
+  return outcome == UpdateOutcome::Completed || outcome == UpdateOutcome::ItemsFailed ? 1 : 0;
+}
+
 int UpdateRun::DoUpdate() {
   auto& entries = *state_.UpdateObjects;
-  ui::UserFeedback& feedback = host_.Feedback();
+  result_.RunStarted = true;
+  result_.MessageId = 0;
+  result_.Cause.clear();
+  result_.Entries.assign(entries.size(), EntryResult{});
+  EntryFeedback feedback(host_.Feedback(), result_);
 
   std::uint32_t total = 0;
   std::size_t checked = 0;
@@ -69,20 +140,24 @@ int UpdateRun::DoUpdate() {
     total += entries[i].Size;
   }
   if (checked == 0 || total == 0) {
-    feedback.ShowMessage(30170, ui::Icon::Information, ui::Buttons::Ok);
-    return 0;
+    feedback.ShowMessage(res::kMsgNothingSelected, ui::Icon::Information, ui::Buttons::Ok, {});
+    return Finish(UpdateOutcome::NothingNewer);
   }
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (Checked(i)) result_.Entries[i].Outcome = EntryOutcome::NotInstalled;
 
   host_.EnableRunCommands(false);
   host_.EnableAllListItems(0);
 
+  const auto interrupted = [] { return platform::InterruptionRequested(); };
   if (state_.UpdateViaNet != 0) {
-    feedback.SetStatus(30173);
-    if (host_.DownloadAllFiles(total) == 0) {
+    feedback.SetStatus(res::kStatusDownloading);
+    if (host_.DownloadAllFiles(total, feedback) == 0) {
       host_.EnableRunCommands(true);
-      feedback.SetStatus(30169);
-      return 0;
+      feedback.SetStatus(res::kStatusRunUpdate);
+      return Finish(interrupted() ? UpdateOutcome::Interrupted : UpdateOutcome::Failed);
     }
+    feedback.End();
   } else {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (!Checked(i)) continue;
@@ -94,23 +169,25 @@ int UpdateRun::DoUpdate() {
   // An interrupted run stops at the next step: what is installed stays
   // installed with its date, nothing more is, and the engine is not
   // touched, since the program ends.
-  const auto interrupted = [] { return platform::InterruptionRequested(); };
-  if (interrupted()) return 0;
+  if (interrupted()) return Finish(UpdateOutcome::Interrupted);
   feedback.SetProgress(100);
-  feedback.SetStatus(30178);
-  VerifyChecksums();
-  InstallPass();
-  if (interrupted()) return 0;
-  ElementPass();
-  if (interrupted()) return 0;
+  feedback.SetStatus(res::kStatusUpdating);
+  VerifyChecksums(feedback);
+  InstallPass(feedback);
+  if (interrupted()) return Finish(UpdateOutcome::Interrupted);
+  ElementPass(feedback);
+  if (interrupted()) return Finish(UpdateOutcome::Interrupted);
   ReloadSatellites();
   ReloadDataFiles();
   UpdateSpacecraftList();
   Tell("show sky");
-  return 1;
+  // The comet import moves the bar record by record; a finished run shows
+  // it full.
+  feedback.SetProgress(100);
+  return Finish(result_.AnyEntryFailed() ? UpdateOutcome::ItemsFailed : UpdateOutcome::Completed);
 }
 
-void UpdateRun::VerifyChecksums() {
+void UpdateRun::VerifyChecksums(EntryFeedback& feedback) {
   const auto& entries = *state_.UpdateObjects;
   refused_.assign(entries.size(), false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -122,11 +199,15 @@ void UpdateRun::VerifyChecksums() {
         e.LocalSha256.empty() ? platform::Sha256OfFile(e.LocalFile) : e.LocalSha256;
     if (platform::Sha256Matches(e.Sha256, actual)) continue;
     refused_[i] = true;
-    host_.Feedback().ShowMessage(30176, ui::Icon::Exclamation, ui::Buttons::Ok);
+    feedback.Begin(i);
+    platform::Diagnose("SHA-256 of " + e.LocalFile + ": expected " + e.Sha256 + ", got " +
+                       (actual.empty() ? std::string("nothing (cannot be read)") : actual));
+    feedback.ShowMessage(res::kMsgWriteFailed, ui::Icon::Exclamation, ui::Buttons::Ok, {});
   }
+  feedback.End();
 }
 
-void UpdateRun::InstallPass() {
+void UpdateRun::InstallPass(EntryFeedback& feedback) {
   auto& entries = *state_.UpdateObjects;
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < entries.size(); ++i)
@@ -137,14 +218,20 @@ void UpdateRun::InstallPass() {
   for (std::size_t i = 0; i < entries.size() && !platform::InterruptionRequested(); ++i) {
     if (!Installable(i)) continue;
     const CUpdateObject& e = entries[i];
-    host_.Feedback().ShowRunProgress({ui::RunStep::Install, i, done, total});
+    EntryResult& outcome = result_.Entries[i];
+    feedback.ShowRunProgress({ui::RunStep::Install, i, done, total});
     done += e.Size;
     if (EqualsNoCase(e.Section, names::kComet)) continue;  // comets are imported, never copied
     // The prefix must be written in capitals to be installed.
-    if (e.File.find("DERAVE7") == std::string::npos && e.File.find("CVOQEL12") == std::string::npos)
+    std::string target;
+    if (e.File.find("DERAVE7") != std::string::npos || e.File.find("CVOQEL12") != std::string::npos)
+      target = MakeTargetFileName(e.File);
+    if (target.empty()) {
+      // A name refused by its prefix or its place: never installed.
+      outcome.Outcome = EntryOutcome::Refused;
+      outcome.Cause = "target name refused: " + e.File;
       continue;
-    std::string target = MakeTargetFileName(e.File);
-    if (target.empty()) continue;  // a name refused by its prefix or its place
+    }
     // Atomic replacement: the installed file is whole, old or new, whatever
     // happens during the copy. A folder that cannot be made and a failed
     // copy (a read-only target among them) are told and record no date, so
@@ -154,26 +241,43 @@ void UpdateRun::InstallPass() {
       platform::DiagnoseSystemError(folderMade ? "install " + e.LocalFile + " as " + target
                                                : "make the folder of " + target,
                                     errno);
-      host_.Feedback().ShowMessage(30176, ui::Icon::Exclamation, ui::Buttons::Ok);
+      feedback.ShowMessage(res::kMsgWriteFailed, ui::Icon::Exclamation, ui::Buttons::Ok, {});
       continue;
     }
-    WriteInstalledDate(e.Section, e.File, DateNumberText(e.Date));
+    // A file in place whose date is not recorded is offered again by the
+    // next scan; the user is told, since the run did not do all it says.
+    if (!WriteInstalledDate(e.Section, e.File, DateNumberText(e.Date))) {
+      const std::string settings = CRegistry::RootFile(0);
+      platform::DiagnosePath("record the date of " + e.File + " in", settings);
+      feedback.ShowMessage(res::kMsgSettingsWrite, ui::Icon::Exclamation, ui::Buttons::Ok,
+                           {settings});
+      continue;
+    }
+    outcome.Outcome = EntryOutcome::Installed;
   }
+  feedback.End();
 }
 
-void UpdateRun::ElementPass() {
+void UpdateRun::ElementPass(EntryFeedback& feedback) {
   auto& entries = *state_.UpdateObjects;
-  ElementFileUpdate elements(state_.Engine, state_.SecondEngine, host_.Feedback());
+  ElementFileUpdate elements(state_.Engine, state_.SecondEngine, feedback);
   for (std::size_t i = 0; i < entries.size() && !platform::InterruptionRequested(); ++i) {
     if (!Installable(i)) continue;
     const CUpdateObject& e = entries[i];
-    const char* kind = EqualsNoCase(e.Section, names::kComet)         ? names::kComet
+    const bool comet = EqualsNoCase(e.Section, names::kComet);
+    const char* kind = comet                                          ? names::kComet
                        : EqualsNoCase(e.Section, names::kMinorPlanet) ? names::kMinorPlanet
                                                                       : nullptr;
     if (kind == nullptr) continue;
-    host_.Feedback().ShowRunProgress({ui::RunStep::Import, i, 0, 0});
-    elements.UpdateElementFile(kind, e.LocalFile, DateNumberText(e.Date));
+    feedback.ShowRunProgress({ui::RunStep::Import, i, 0, 0});
+    const int done = elements.UpdateElementFile(kind, e.LocalFile, DateNumberText(e.Date));
+    if (!comet) continue;  // minor planets were installed by the install pass
+    if (done != 0)
+      result_.Entries[i].Outcome = EntryOutcome::Imported;
+    else if (elements.FailureMessage() != 0)
+      feedback.Fail(i, elements.FailureMessage());
   }
+  feedback.End();
 }
 
 void UpdateRun::ReloadSatellites() {

@@ -18,6 +18,11 @@
 // An interrupted run (platform/Interruption.h) stops at the next step or
 // install: the files installed so far stay, with their dates; nothing more
 // is installed and DoUpdate returns 0.
+//
+// The run fills the UpdateResult it is given as it goes: per entry what
+// became of it, with the message shown for it and the causes reported
+// (platform/Diagnostics.h) while the run worked on it, and how the run
+// ended.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "devidu/apply/UpdateResult.h"
 #include "devidu/catalogue/UpdateObject.h"
 #include "devidu/host/CCorCvo.h"
 #include "devidu/ui/UserFeedback.h"
@@ -44,8 +50,9 @@ class UpdateRunHost {
   virtual void EnableRunCommands(bool enable) = 0;
   // Network mode: downloads every checked entry into a new temporary
   // folder, setting its LocalFile; 1 when all arrived, 0 after a reported
-  // failure that left nothing behind.
-  virtual int DownloadAllFiles(std::uint32_t totalSize) = 0;
+  // failure that left nothing behind. Reports through `feedback`, naming
+  // each entry as it starts on it (ui::RunProgress::Entry).
+  virtual int DownloadAllFiles(std::uint32_t totalSize, ui::UserFeedback& feedback) = 0;
   virtual ui::UserFeedback& Feedback() = 0;
 };
 
@@ -57,11 +64,14 @@ struct UpdateRunState {
   int UpdateViaNet = 1;
   std::string UpdateFile;
   std::string* TempFolder = nullptr;
+  UpdateResult* Result = nullptr;  // filled by DoUpdate; may be null
 };
 
 class UpdateRun {
  public:
   UpdateRun(UpdateRunHost& host, UpdateRunState state);
+  UpdateRun(const UpdateRun&) = delete;
+  UpdateRun& operator=(const UpdateRun&) = delete;
 
   // 1 to go on; 0 when the user cancelled the question about hand-edited
   // minor-planet data (30188).
@@ -82,11 +92,14 @@ class UpdateRun {
   bool Installable(std::size_t i) const {
     return Checked(i) && (i >= refused_.size() || !refused_[i]);
   }
+  class EntryFeedback;
   // Refuses (30176, once each) the checked entries whose "SHA256" the local
   // data does not match.
-  void VerifyChecksums();
-  void InstallPass();
-  void ElementPass();
+  void VerifyChecksums(EntryFeedback& feedback);
+  void InstallPass(EntryFeedback& feedback);
+  void ElementPass(EntryFeedback& feedback);
+  // Sets the run's outcome and returns DoUpdate's result for it.
+  int Finish(UpdateOutcome outcome);
   void ReloadSatellites();
   void ReloadDataFiles();
   std::string Ask(const std::string& command);
@@ -95,6 +108,8 @@ class UpdateRun {
   UpdateRunHost& host_;
   UpdateRunState state_;
   std::vector<bool> refused_;
+  UpdateResult ownResult_;  // when the state names none
+  UpdateResult& result_;
 };
 
 }  // namespace devidu

@@ -23,10 +23,10 @@ std::string ReadInstalledDate(const std::string& entrySection, const std::string
   return UnderRoot0([&] { return CRegistry::ReadText(key.Section, key.Name, ""); });
 }
 
-void WriteInstalledDate(const std::string& entrySection, const std::string& file,
+bool WriteInstalledDate(const std::string& entrySection, const std::string& file,
                         const std::string& dateText) {
   InstalledDateKey key = InstalledDateKeyFor(entrySection, file);
-  UnderRoot0([&] { return CRegistry::Write(key.Section, key.Name, dateText); });
+  return UnderRoot0([&] { return CRegistry::Write(key.Section, key.Name, dateText); }) != 0;
 }
 
 int IsThisLatestFile(const std::string& entrySection, const std::string& file,

@@ -25,8 +25,9 @@ InstalledDateKey InstalledDateKeyFor(const std::string& entrySection, const std:
 
 // The stored installed date text (empty when none), read under root 0.
 std::string ReadInstalledDate(const std::string& entrySection, const std::string& file);
-// Writes it under root 0.
-void WriteInstalledDate(const std::string& entrySection, const std::string& file,
+// Writes it under root 0; false when the settings file could not be
+// written (the date is then not recorded).
+[[nodiscard]] bool WriteInstalledDate(const std::string& entrySection, const std::string& file,
                         const std::string& dateText);
 
 // 1 when the entry's date number is greater than the installed one.

@@ -80,6 +80,7 @@ void CQelStartCheck::StartUpdate(CCorCvo* first, CCorCvo* second) {
   CQelEluDlg dialog(first, second, nullptr);
   dialog.StartUpdate(1);
   dialog.DoModal();
+  lastUpdate_ = dialog.LastResult();
 }
 
 }  // namespace devidu

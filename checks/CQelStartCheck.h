@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "devidu/apply/UpdateResult.h"
 #include "devidu/catalogue/UpdateObject.h"
 #include "devidu/host/CCorCvo.h"
 #include "devidu/net/ConnectionSettings.h"
@@ -48,6 +49,9 @@ class CQelStartCheck : public net::ConnectionSettings {
   // passed on unchanged), scanning as soon as it opens. The dialog reads
   // the catalogue again itself; Entries is not handed over.
   void StartUpdate(CCorCvo* first, CCorCvo* second);
+  // What the data update window of the last StartUpdate did (the scan and,
+  // when the user ran it, the update), as the dialog's LastResult.
+  const UpdateResult& LastUpdateResult() const { return lastUpdate_; }
 
   std::vector<CUpdateInfoObject> Entries;  // the entries of the last walk
   int UseLastUpdate = 0;                   // loaded by UpdateCheck (root 0)
@@ -60,6 +64,8 @@ class CQelStartCheck : public net::ConnectionSettings {
   int GetNetworkControlFile(std::string& path);
   // 1 when Entries[index] is newer than what is installed.
   int IsThisLatestFile(int index) const;
+ private:
+  UpdateResult lastUpdate_;
 };
 
 }  // namespace devidu

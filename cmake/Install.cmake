@@ -69,11 +69,11 @@ foreach(_header IN LISTS DEVIDU_INSTALLED_HEADERS)
   get_filename_component(_dir ${_header} DIRECTORY)
   install(FILES ${_header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/devidu/${_dir} COMPONENT dev)
 endforeach()
-install(FILES ${PROJECT_BINARY_DIR}/include/devidu/Version.h
+install(FILES ${PROJECT_BINARY_DIR}/include/devidu/Version.h ${PROJECT_BINARY_DIR}/include/devidu/Export.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/devidu COMPONENT dev)
 # The same list for the install test.
 list(TRANSFORM DEVIDU_INSTALLED_HEADERS PREPEND "include/devidu/")
-list(APPEND DEVIDU_INSTALLED_HEADERS include/devidu/Version.h)
+list(APPEND DEVIDU_INSTALLED_HEADERS include/devidu/Version.h include/devidu/Export.h)
 
 # --- CMake package: find_package(devidu) gives devidu::devidu and, when
 # built with the window, devidu::qt.

@@ -19,6 +19,7 @@
 #include "devidu/net/FileDownload.h"
 #include "devidu/net/NetworkSettings.h"
 #include "devidu/net/UrlAnalysis.h"
+#include "devidu/res/StringIds.h"
 #include "devidu/platform/FileTunables.h"
 #include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Files.h"
@@ -34,20 +35,9 @@
 namespace devidu {
 namespace {
 
-constexpr int kIdlePartOne = 30143;
-constexpr int kIdlePartTwo = 30144;
-constexpr int kIdlePartThree = 30145;
-constexpr int kStatusScanForUpdates = 30159;
-constexpr int kStatusScanning = 30171;
-constexpr int kStatusNothingToUpdate = 30168;
-constexpr int kStatusRunUpdate = 30169;
-constexpr int kStatusComplete = 30180;
-constexpr int kStatusCannotUpdate = 30182;
+using namespace res;  // the string table's ids
 // The prefix of the downloads' temporary files and folders.
 constexpr const char* kTempPrefix = "ELU";
-constexpr int kProxyConnection = 30160;
-constexpr int kNormalConnection = 30161;
-constexpr int kFileFilter = 30106;
 constexpr int kIdClose = 2;
 
 // Controls of the update source, in the order they are disabled after a
@@ -62,7 +52,6 @@ constexpr int kBrowseButton = 31002;
 constexpr int kFileLabel = 30005;
 
 constexpr const char* kAnotherRunText = "他のアプリケーションがデータ更新を実行中です。";
-constexpr int kPlacementKeyString = 30185;
 constexpr int kCatalogueUrlKind = 2;  // CCommonNetwork::GetURL: the catalogue
 
 // Attach arguments of the settings and browse buttons (host style, face,
@@ -85,7 +74,7 @@ CQelEluDlg::CQelEluDlg(CCorCvo* engine, CCorCvo* secondEngine, ui::Dialog* paren
       SecondEngine(secondEngine),
       feedback_(std::make_unique<CQelEluDlgFeedback>(*this)) {
   res::InstallResources();
-  SetPlacementKey(ui::LoadString(kPlacementKeyString));
+  SetPlacementKey(ui::LoadString(kStrPlacementKey));
   MapMessages();
 }
 
@@ -197,8 +186,8 @@ void CQelEluDlg::DisplayMessage(int itemId, int stringId) {
 }
 
 void CQelEluDlg::DisplayIdleMessage() {
-  InfoPane.SetText(ui::LoadString(kIdlePartOne) + ui::LoadString(kIdlePartTwo) +
-                   ui::LoadString(kIdlePartThree));
+  InfoPane.SetText(ui::LoadString(kTextIdlePartOne) + ui::LoadString(kTextIdlePartTwo) +
+                   ui::LoadString(kTextIdlePartThree));
 }
 
 void CQelEluDlg::ParseMessage(std::string& text) {
@@ -279,12 +268,15 @@ class CQelEluDlg::RunHost : public UpdateRunHost {
   void EnableRunCommands(bool enable) override {
     for (int id : {kIdClose, ui::kIdHelp, kScanButton}) dialog_.EnableItem(id, enable);
   }
-  int DownloadAllFiles(std::uint32_t totalSize) override { return dialog_.DownloadAllFiles(totalSize); }
+  int DownloadAllFiles(std::uint32_t totalSize, ui::UserFeedback& feedback) override {
+    return dialog_.DownloadAllFiles(totalSize, feedback);
+  }
   ui::UserFeedback& Feedback() override { return dialog_.Feedback(); }
 
   UpdateRun Run() {
     return UpdateRun(*this, {dialog_.Engine, dialog_.SecondEngine, &dialog_.UpdateObjects,
-                             dialog_.UpdateViaNet, dialog_.UpdateFile, &dialog_.TempFolder});
+                             dialog_.UpdateViaNet, dialog_.UpdateFile, &dialog_.TempFolder,
+                             &dialog_.result_});
   }
 
  private:
@@ -317,7 +309,7 @@ void CQelEluDlg::ShowUpdateType() {
 }
 
 void CQelEluDlg::ShowNetworkConnection() {
-  SetItemText(kConnectionLabel, ui::LoadString(UseProxy != 0 ? kProxyConnection : kNormalConnection));
+  SetItemText(kConnectionLabel, ui::LoadString(UseProxy != 0 ? kTextProxyConnection : kTextNormalConnection));
 }
 
 void CQelEluDlg::ShowUpdateFile() { SetItemText(kFileLabel, UpdateFile); }
@@ -335,7 +327,7 @@ void CQelEluDlg::OnEluRadioTypeFile() {
 void CQelEluDlg::OnEluTypeFileRef() {
   CCvoFileDialog dialog(true, "ini", "*.ini",
                         CCvoFileDialog::kHideReadOnly | CCvoFileDialog::kFileMustExist,
-                        ui::LoadString(kFileFilter), nullptr);
+                        ui::LoadString(kStrFileFilter), nullptr);
   std::string start = CRegistry::ReadText(names::kFiles, names::kEluDir, "");
   if (!start.empty()) dialog.SetStartFolder(start);
   if (dialog.DoModal() != ui::kIdOk) return;
@@ -380,9 +372,13 @@ int CQelEluDlg::GetNetworkControlFile(std::string& path) {
 }
 
 int CQelEluDlg::DownloadAllFiles(std::uint32_t totalSize) {
+  return DownloadAllFiles(totalSize, Feedback());
+}
+
+int CQelEluDlg::DownloadAllFiles(std::uint32_t totalSize, ui::UserFeedback& feedback) {
   net::ConnectionSettings settings{Url, UseProxy, ProxyAddress, ProxyPort};
   return net::DownloadAllFiles(UpdateObjects, [this](std::size_t row) { return RowChecked(row); },
-                               settings, totalSize, Feedback(), TempFolder);
+                               settings, totalSize, feedback, TempFolder);
 }
 
 std::string CQelEluDlg::MakeUrl(const std::string& relativePath) const {
@@ -397,18 +393,53 @@ void CQelEluDlg::EnableSourceControls(bool enable) {
   for (int id : kSourceControls) EnableItem(id, enable);
 }
 
+void CQelEluDlg::ShowOutcome(UpdateOutcome outcome) {
+  result_.Outcome = outcome;
+  switch (outcome) {
+    case UpdateOutcome::NewerFound:
+      DisplayMessage(kStatusLine, kStatusRunUpdate);
+      break;
+    case UpdateOutcome::NothingNewer:
+      if (!result_.RunStarted) DisplayMessage(kStatusLine, kStatusNothingToUpdate);
+      break;
+    case UpdateOutcome::Completed:
+    case UpdateOutcome::ItemsFailed:
+      DisplayMessage(kStatusLine, kStatusComplete);
+      break;
+    case UpdateOutcome::Busy:
+      DisplayMessage(kStatusLine, kStatusCannotUpdate);
+      break;
+    case UpdateOutcome::Failed:
+      if (!result_.RunStarted) DisplayMessage(kStatusLine, kStatusScanForUpdates);
+      break;
+    case UpdateOutcome::None:
+    case UpdateOutcome::Interrupted:
+      break;
+  }
+}
+
+int CQelEluDlg::ScanFailed(const std::string& cause) {
+  result_.MessageId = feedback_->TakeLastFailure();
+  result_.Cause = cause;
+  result_.Outcome = UpdateOutcome::Failed;
+  return 0;
+}
+
 int CQelEluDlg::ScanUpdate() {
+  result_ = UpdateResult{};
+  feedback_->TakeLastFailure();
+  platform::DiagnosticCapture causes;
   std::string catalogue;
   const bool downloaded = UpdateViaNet != 0;
   if (downloaded) {
-    if (GetNetworkControlFile(catalogue) == 0) return 0;
+    if (GetNetworkControlFile(catalogue) == 0) return ScanFailed(causes.Joined());
   } else if (UpdateFile.empty()) {
-    Feedback().ShowMessage(30164, ui::Icon::Exclamation, ui::Buttons::Ok);
-    return 0;
+    Feedback().ShowMessage(kMsgChooseUpdateFile, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return ScanFailed(causes.Joined());
   } else if (!CCommonFile::DoesFileExist(UpdateFile)) {
     platform::DiagnosePath("open", UpdateFile);
-    Feedback().ShowMessage(30165, ui::Icon::Exclamation, ui::Buttons::Ok);
-    return 0;
+    Feedback().ShowMessage(kMsgUpdateFileMissing, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return ScanFailed(causes.Joined());
   } else {
     catalogue = UpdateFile;
   }
@@ -424,8 +455,8 @@ int CQelEluDlg::ScanUpdate() {
   std::optional<platform::IniFile> ini = platform::IniFile::Load(catalogue);
   if (!ini) platform::DiagnosePath("read", catalogue);
   if (!ini || !IsCatalogue(*ini)) {
-    Feedback().ShowMessage(30166, ui::Icon::Exclamation, ui::Buttons::Ok);
-    return 0;
+    Feedback().ShowMessage(kMsgNotACatalogue, ui::Icon::Exclamation, ui::Buttons::Ok);
+    return ScanFailed(causes.Joined());
   }
   std::string comment = CatalogueComment(*ini);
   ParseMessage(comment);
@@ -449,14 +480,15 @@ int CQelEluDlg::ScanUpdate() {
     newer += isNewer;
   });
 
+  result_.Entries.assign(UpdateObjects.size(), EntryResult{});
   if (newer > 0) {
-    DisplayMessage(kStatusLine, kStatusRunUpdate);
+    ShowOutcome(UpdateOutcome::NewerFound);
     EnableItem(kScanButton, true);
     EnableItem(kListLabel, true);
     ScanState = 2;
     SetFocusItem(kScanButton);
   } else {
-    DisplayMessage(kStatusLine, kStatusNothingToUpdate);
+    ShowOutcome(UpdateOutcome::NothingNewer);
     EnableItem(kScanButton, false);
     SetFocusItem(kIdClose);
   }
@@ -490,7 +522,10 @@ void CQelEluDlg::OnEluScanUpdate() {
   }
   if (ScanState != 2) return;
 
-  if (ConfirmFileOverwrite() == 0) return;
+  if (ConfirmFileOverwrite() == 0) {
+    result_.Outcome = UpdateOutcome::NothingNewer;  // declined: nothing was done
+    return;
+  }
   // The lock lives where the data it guards lives. Only a lock that another
   // run really holds refuses this one; a lock file that cannot be made
   // guards nothing and stops nothing.
@@ -499,7 +534,8 @@ void CQelEluDlg::OnEluScanUpdate() {
   if (lock == platform::NamedMutex::Result::HeldByAnother) {
     Feedback().ShowText(kAnotherRunText, ui::Icon::Information, ui::Buttons::Ok);
     EndOfUpdate();
-    DisplayMessage(kStatusLine, kStatusCannotUpdate);
+    result_.RunStarted = true;
+    ShowOutcome(UpdateOutcome::Busy);
     SetFocusItem(kIdClose);
     return;
   }
@@ -513,7 +549,7 @@ void CQelEluDlg::OnEluScanUpdate() {
   EndOfUpdate();
   mutex.Unlock();
   if (result != 0) {
-    DisplayMessage(kStatusLine, kStatusComplete);
+    ShowOutcome(result_.Outcome);
     SetFocusItem(kIdClose);
   }
   if (UpdateViaNet != 0) DeleteTemporaryFiles();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "devidu/apply/UpdateResult.h"
 #include "devidu/catalogue/UpdateObject.h"
 #include "devidu/host/CCorCvo.h"
 #include "devidu/host/CCvoBitmapButton.h"
@@ -59,6 +60,11 @@ class CQelEluDlg : public CCvoDialog {
   // The absolute path of a symbolic install path ("DERAVE7:...",
   // "CVOQEL12:..."), or empty when refused.
   static std::string MakeTargetFileName(const std::string& name);
+
+  // What the last scan or update did: the outcome, and per catalogue entry
+  // what became of it with the message shown and its cause. Valid after
+  // DoModal returns, and while the dialog lives.
+  const UpdateResult& LastResult() const { return result_; }
 
   // Name of the lock that keeps two update runs from installing at once.
   static constexpr const char* kUpdateMutexName = "UPDATE_DERAVE7DATA";
@@ -137,6 +143,7 @@ class CQelEluDlg : public CCvoDialog {
   int GetNetworkControlFile(std::string& path);
   // Downloads the checked entries into a new TempFolder.
   int DownloadAllFiles(std::uint32_t totalSize);
+  int DownloadAllFiles(std::uint32_t totalSize, ui::UserFeedback& feedback);
   // The URL of a data file: Url's folder joined with `relativePath`.
   std::string MakeUrl(const std::string& relativePath) const;
 
@@ -175,9 +182,14 @@ class CQelEluDlg : public CCvoDialog {
   bool RowChecked(std::size_t row) const;
   void EnableSourceControls(bool enable);
   void MapMessages();
+  // Records how the scan or run ended and shows it on the status line.
+  void ShowOutcome(UpdateOutcome outcome);
+  // A scan that failed: its message and the causes reported meanwhile.
+  int ScanFailed(const std::string& cause);
   ui::FontSpec Font(int id) const;
 
   std::unique_ptr<CQelEluDlgFeedback> feedback_;
+  UpdateResult result_;
 };
 
 }  // namespace devidu

@@ -4,6 +4,12 @@
 
 namespace devidu {
 
+ui::Answer CQelEluDlgFeedback::ShowMessage(int stringId, ui::Icon icon, ui::Buttons buttons,
+                                           const std::vector<std::string>& args) {
+  if (icon == ui::Icon::Exclamation) lastFailure_ = stringId;
+  return ui::MessageBoxFeedback::ShowMessage(stringId, icon, buttons, args);
+}
+
 void CQelEluDlgFeedback::SetStatus(int stringId) {
   dialog_.DisplayMessage(CQelEluDlg::kStatusLine, stringId);
 }

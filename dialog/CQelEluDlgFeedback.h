@@ -3,6 +3,10 @@
 // message pump.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "devidu/ui/MessageBoxFeedback.h"
 
 namespace devidu {
@@ -13,6 +17,9 @@ class CQelEluDlgFeedback : public ui::MessageBoxFeedback {
  public:
   explicit CQelEluDlgFeedback(CQelEluDlg& dialog) : dialog_(dialog) {}
 
+  // Failures (the exclamation icon) are remembered for the dialog's result.
+  ui::Answer ShowMessage(int stringId, ui::Icon icon, ui::Buttons buttons,
+                         const std::vector<std::string>& args = {}) override;
   void SetStatus(int stringId) override;
   void EnableProgress(bool enable) override;
   void SetProgressRange(int low, int high) override;
@@ -21,6 +28,11 @@ class CQelEluDlgFeedback : public ui::MessageBoxFeedback {
 
  private:
   CQelEluDlg& dialog_;
+  int lastFailure_ = 0;
+
+ public:
+  // The failure message shown since the last call, 0 when none; clears it.
+  int TakeLastFailure() { return std::exchange(lastFailure_, 0); }
 };
 
 }  // namespace devidu

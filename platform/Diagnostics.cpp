@@ -11,6 +11,7 @@ namespace {
 
 std::mutex gMutex;
 DiagnosticSink gSink;
+std::vector<DiagnosticCapture*> gCaptures;
 
 }  // namespace
 
@@ -21,7 +22,7 @@ void SetDiagnosticSink(DiagnosticSink sink) {
 
 bool DiagnosticsWanted() {
   std::lock_guard lock(gMutex);
-  return static_cast<bool>(gSink);
+  return static_cast<bool>(gSink) || !gCaptures.empty();
 }
 
 void Diagnose(const std::string& line) {
@@ -29,6 +30,7 @@ void Diagnose(const std::string& line) {
   {
     std::lock_guard lock(gMutex);
     sink = gSink;
+    for (DiagnosticCapture* capture : gCaptures) capture->lines_.push_back(line);
   }
   // Called outside the lock: a sink may itself report.
   if (sink) sink(line);
@@ -51,6 +53,25 @@ void DiagnosePath(const std::string& what, const std::string& path) {
     Diagnose(what + " " + path + ": " +
              (S_ISDIR(st.st_mode) ? "is a folder" : "cannot be read as a catalogue"));
   }
+}
+
+DiagnosticCapture::DiagnosticCapture() {
+  std::lock_guard lock(gMutex);
+  gCaptures.push_back(this);
+}
+
+DiagnosticCapture::~DiagnosticCapture() {
+  std::lock_guard lock(gMutex);
+  std::erase(gCaptures, this);
+}
+
+std::string DiagnosticCapture::Joined() const {
+  std::string joined;
+  for (const std::string& line : lines_) {
+    if (!joined.empty()) joined += "; ";
+    joined += line;
+  }
+  return joined;
 }
 
 std::string RedactUrl(std::string_view url) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace devidu::platform {
 
@@ -19,7 +20,8 @@ using DiagnosticSink = std::function<void(const std::string& line)>;
 
 // Sets the process-wide sink; an empty one switches reporting off.
 void SetDiagnosticSink(DiagnosticSink sink);
-// True when a sink is set: callers may skip building a line otherwise.
+// True when a sink is set or a capture is alive: callers may skip building
+// a line otherwise.
 bool DiagnosticsWanted();
 // Hands `line` to the sink, if any.
 void Diagnose(const std::string& line);
@@ -29,6 +31,27 @@ void DiagnoseSystemError(const std::string& what, int error);
 // "what path: <the system's reason>" for a path that cannot be used: the
 // error of stat() on it, or "no such file" when it exists after all.
 void DiagnosePath(const std::string& what, const std::string& path);
+
+// Collects the lines reported while it lives, besides handing them to the
+// sink, so that a caller can tie a failure to its causes. Captures nest:
+// each one sees every line of its own lifetime. Not copyable; lives on the
+// stack of the thread that reports.
+class DiagnosticCapture {
+ public:
+  DiagnosticCapture();
+  ~DiagnosticCapture();
+  DiagnosticCapture(const DiagnosticCapture&) = delete;
+  DiagnosticCapture& operator=(const DiagnosticCapture&) = delete;
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // The lines joined by "; ", empty when there are none.
+  std::string Joined() const;
+  void Clear() { lines_.clear(); }
+
+ private:
+  friend void Diagnose(const std::string& line);
+  std::vector<std::string> lines_;
+};
 
 // `url` without "user:password@" in its authority.
 std::string RedactUrl(std::string_view url);

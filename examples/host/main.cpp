@@ -75,8 +75,8 @@ constexpr int kStatusLine = 30011;
 // Plays the user on the headless back end: yes to the prompt; in the data
 // update window (which has scanned on opening) the update button, then
 // Close.
-void ScriptUser(devidu::ui::HeadlessBackend& backend, std::string& finalStatus) {
-  backend.SetModalDriver([&finalStatus](devidu::ui::HeadlessWindow& window) {
+void ScriptUser(devidu::ui::HeadlessBackend& backend) {
+  backend.SetModalDriver([](devidu::ui::HeadlessWindow& window) {
     const int dialog = window.Template().id;
     if (dialog == devidu::CCheckOnBootDlg::kTemplateId) {
       std::printf("prompt %d: yes\n", dialog);
@@ -86,8 +86,7 @@ void ScriptUser(devidu::ui::HeadlessBackend& backend, std::string& finalStatus) 
     if (dialog == devidu::CQelEluDlg::kTemplateId) {
       std::printf("data update window: %s\n", window.Text(kStatusLine).c_str());
       window.Click(kScanUpdateButton);
-      finalStatus = window.Text(kStatusLine);
-      std::printf("data update window: %s\n", finalStatus.c_str());
+      std::printf("data update window: %s\n", window.Text(kStatusLine).c_str());
     }
     window.Close();
   });
@@ -105,7 +104,6 @@ int main(int argc, char** argv) {
   std::printf("planetarium with devidu %s\n", DEVIDU_VERSION_STRING);
 
   devidu::ui::HeadlessBackend headlessBackend;
-  std::string finalStatus;
 #ifdef PLANETARIUM_WITH_WINDOWS
   std::unique_ptr<devidu::ui::qt::QtBackend> windows;
   if (!headless) {
@@ -119,7 +117,7 @@ int main(int argc, char** argv) {
   }
 #endif
   if (headless) {
-    ScriptUser(headlessBackend, finalStatus);
+    ScriptUser(headlessBackend);
     devidu::ui::SetBackend(&headlessBackend);
   }
 
@@ -149,9 +147,13 @@ int main(int argc, char** argv) {
   }
   check.StartUpdate(&engine, nullptr);
   devidu::ui::SetBackend(nullptr);
-  if (!headless) return 0;
-  // The window's status line after the run: string 30180 when it completed.
-  const bool completed = finalStatus == "更新が完了しました";
-  std::printf("update %s\n", completed ? "completed" : "did not complete");
-  return completed ? 0 : 3;
+  // What the window did, typed: no status text to compare.
+  const devidu::UpdateResult& update = check.LastUpdateResult();
+  for (std::size_t i = 0; i < update.Entries.size(); ++i) {
+    const devidu::EntryResult& entry = update.Entries[i];
+    if (entry.Outcome == devidu::EntryOutcome::Failed)
+      std::printf("entry %zu failed: message %d (%s)\n", i, entry.MessageId, entry.Cause.c_str());
+  }
+  std::printf("update %s\n", devidu::UpdateResult::Name(update.Outcome));
+  return update.Outcome == devidu::UpdateOutcome::Completed ? 0 : 3;
 }

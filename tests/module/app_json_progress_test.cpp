@@ -84,7 +84,7 @@ TEST_F(JsonAndProgressTest, UpdateJsonGivesEachEntrysOutcome) {
   EXPECT_EQ(entries[1]["message"]["id"], 30176);
   EXPECT_FALSE(entries[1]["message"]["text"].get<std::string>().empty());
   EXPECT_EQ(entries[2]["outcome"], "imported");
-  EXPECT_EQ(entries[3]["outcome"], "not-installed");
+  EXPECT_EQ(entries[3]["outcome"], "not-chosen");
   EXPECT_EQ(entries[3]["installedDate"], "20200101");
   EXPECT_EQ(entries[3]["checked"], false);
   EXPECT_TRUE(Contains(result.Errors, "message 30176: ")) << result.Errors;
@@ -94,6 +94,7 @@ TEST_F(JsonAndProgressTest, UpdateJsonGivesEachEntrysOutcome) {
 // shows the progress line with the item's name; with stderr going to a file
 // nothing of it appears.
 TEST_F(JsonAndProgressTest, ProgressLineOnlyOnATerminal) {
+  home.InstallSampleData();
   const std::string command =
       std::string(DEVIDU_EXE) + " update --yes --file '" + kSample + "' 2>&1 >/dev/null";
   const std::string typescript = home.Path("typescript");
@@ -109,6 +110,7 @@ TEST_F(JsonAndProgressTest, ProgressLineOnlyOnATerminal) {
   const auto fresh = [&] {
     test::RemoveTree(home.DataHome());
     test::RemoveTree(CRegistry::RootFile(0));
+    home.InstallSampleData();
     return Run({"update", "--yes", "--file", kSample});
   }();
   EXPECT_EQ(fresh.ExitCode, 0) << fresh.Errors;
@@ -118,6 +120,7 @@ TEST_F(JsonAndProgressTest, ProgressLineOnlyOnATerminal) {
   // --progress forces it where stderr is a file.
   test::RemoveTree(home.DataHome());
   test::RemoveTree(CRegistry::RootFile(0));
+  home.InstallSampleData();
   const auto forced = Run({"update", "--yes", "--progress", "--file", kSample});
   EXPECT_TRUE(Contains(forced.Errors, "インストール中  新星データ")) << forced.Errors;
 }
@@ -126,6 +129,7 @@ TEST_F(JsonAndProgressTest, ProgressLineOnlyOnATerminal) {
 TEST_F(JsonAndProgressTest, ProgressLineShowsTheDownloads) {
   test::TestServers servers;
   DEVIDU_REQUIRE_TEST_SERVERS(servers);
+  home.InstallSampleData();
   const std::string folder = "progress-" + platform::FileName(home.Root());
   const std::string served = servers.Docroot + "/" + folder;
   std::filesystem::copy(std::string(DEVIDU_SOURCE_DIR) + "/samples/catalogue", served,

@@ -35,7 +35,7 @@ class FakeHost : public UpdateRunHost {
     return platform::PathExists(folder) || platform::EnsureFolder(folder);
   }
   void EnableRunCommands(bool enable) override { Calls.push_back(enable ? "commands on" : "commands off"); }
-  int DownloadAllFiles(std::uint32_t total) override {
+  int DownloadAllFiles(std::uint32_t total, ui::UserFeedback&) override {
     Calls.push_back(Format("download %u", total));
     return 0;
   }

@@ -214,13 +214,13 @@ TEST(FreshnessTest, ComparesDateNumbersWithTheInstalledDate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " vs " + c.date);
     test::SandboxHome fresh;
-    if (c.stored) WriteInstalledDate("RedSpot", "DERAVE7:solar\\redspot.dat", c.stored);
+    if (c.stored) ASSERT_TRUE(WriteInstalledDate("RedSpot", "DERAVE7:solar\\redspot.dat", c.stored));
     EXPECT_EQ(IsThisLatestFile("RedSpot", "DERAVE7:solar\\redspot.dat", c.date), c.newer);
   }
   // Kinds choose where the date lives; data files share a date by FILE.
-  WriteInstalledDate("comet", "ignored", "20240101");
-  WriteInstalledDate("MinorPlanet", "ignored", "20240102");
-  WriteInstalledDate("Sat", "DERAVE7:satellite\\sat.tle", "20240103");
+  ASSERT_TRUE(WriteInstalledDate("comet", "ignored", "20240101"));
+  ASSERT_TRUE(WriteInstalledDate("MinorPlanet", "ignored", "20240102"));
+  ASSERT_TRUE(WriteInstalledDate("Sat", "DERAVE7:satellite\\sat.tle", "20240103"));
   EXPECT_EQ(UnderRoot0([] { return CRegistry::ReadText("General", "CvocmtUpdate"); }), "20240101");
   EXPECT_EQ(UnderRoot0([] { return CRegistry::ReadText("General", "CvomplUpdate"); }), "20240102");
   EXPECT_EQ(IsThisLatestFile("SatAttr", "DERAVE7:satellite\\sat.tle", "2024/01/03"), 0);

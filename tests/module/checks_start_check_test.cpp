@@ -61,7 +61,7 @@ class StartCheckTest : public ::testing::Test {
   void SetUp() override {
     DEVIDU_REQUIRE_TEST_SERVERS(servers);
     ui::SetBackend(&backend);
-    WriteInstalledDate("NOVA", kNovaFile, kInstalled);
+    ASSERT_TRUE(WriteInstalledDate("NOVA", kNovaFile, kInstalled));
   }
   void TearDown() override {
     ui::SetBackend(nullptr);

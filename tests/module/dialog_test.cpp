@@ -63,7 +63,7 @@ class DialogTest : public ::testing::Test {
     ui::SetBackend(&backend);
     for (const char* f : {"nova.dat", "bessel.dat", "future.dat", "x.dat"})
       home.WriteFile(std::string("cat/") + f, std::string("data of ") + f);
-    WriteInstalledDate("Bessel", "DERAVE7:solar\\bessel.dat", "20261015");  // already installed
+    ASSERT_TRUE(WriteInstalledDate("Bessel", "DERAVE7:solar\\bessel.dat", "20261015"));  // already installed
   }
   void TearDown() override {
     if (dialog) dialog->DestroyWindow();

@@ -84,10 +84,7 @@ class UpdateEndToEnd : public ::testing::Test {
   int runs = 0;
 
   // The data an installed planetarium has.
-  void InstallSampleData() {
-    fs::create_directories(kestrelle);
-    fs::copy(kSamples + "/installed", kestrelle, fs::copy_options::recursive);
-  }
+  void InstallSampleData() { home.InstallSampleData(); }
 
   test::RunResult Update(const std::vector<std::string>& source,
                          const test::ChildOptions& options = {}) {

@@ -78,4 +78,12 @@ std::vector<std::string> ListTree(const std::string& path) {
   return files;
 }
 
+void SandboxHome::InstallSampleData() const {
+  const std::string kestrelle = DataHome() + "/Kestrelle";
+  std::filesystem::create_directories(kestrelle);
+  std::filesystem::copy(std::string(DEVIDU_SOURCE_DIR) + "/samples/installed", kestrelle,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+}
+
 }  // namespace devidu::test

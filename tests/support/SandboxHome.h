@@ -26,6 +26,9 @@ class SandboxHome {
 
   const std::string& Root() const { return root_; }
   std::string DataHome() const { return root_ + "/data"; }
+  // Puts the data an installed planetarium ships with (samples/installed)
+  // into the data home.
+  void InstallSampleData() const;
   std::string ConfigHome() const { return root_ + "/config"; }
   std::string StateHome() const { return root_ + "/state"; }
   std::string TempDir() const { return root_ + "/tmp"; }

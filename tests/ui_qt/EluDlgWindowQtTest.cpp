@@ -113,7 +113,7 @@ class EluDlgWindowQtTest : public ::testing::Test {
   void SetUp() override {
     for (const char* f : {"nova.dat", "redspot.dat", "bessel.dat", "future.dat", "probe1.trj"})
       home.WriteFile(std::string("cat/") + f, std::string("data of ") + f);
-    WriteInstalledDate("Bessel", "DERAVE7:solar\\bessel.dat", "20261015");
+    ASSERT_TRUE(WriteInstalledDate("Bessel", "DERAVE7:solar\\bessel.dat", "20261015"));
     CRegistry::Write("Cvoelu", "UpdateViaNet", 0, 0);
     CRegistry::Write("Cvoelu", "UpdateFile", home.WriteFile("cat/update.ini", kCatalogue));
     // A message box would wait for a user forever: close any that opens,
