@@ -10,6 +10,7 @@
 #include "app/DiagnosticLog.h"
 #include "app/ExitCode.h"
 #include "devidu/Version.h"
+#include "devidu/net/CatalogueSignature.h"
 
 namespace devidu::app {
 namespace {
@@ -155,12 +156,37 @@ struct Parser {
         ->type_name("URL");
 
     CLI::App* catalogueCommand =
-        Add("catalogue", "list a catalogue file's entries",
-            "One tab-separated line per entry: section, name, file, target path (or -),\n"
-            "date number, installed date number, newer (1/0).\n"
+        Add("catalogue", "list a catalogue file's entries, or seal it",
+            "devidu catalogue PATH: one tab-separated line per entry: section, name, file,\n"
+            "target path (or -), date number, installed date number, newer (1/0).\n"
+            "devidu catalogue seal PATH: see 'devidu catalogue seal --help'.\n"
             "Exit 3 when the file is not a catalogue.",
             [this] { return RunCatalogue(catalogue); });
-    catalogueCommand->add_option("PATH", catalogue.Path, "the catalogue file")->required();
+    catalogueCommand->add_option("PATH", catalogue.Path, "the catalogue file");
+    CLI::App* sealCommand = catalogueCommand->add_subcommand(
+        "seal", "rewrite SIZE and SHA256 of every entry from its data file");
+    sealCommand->footer(
+        "Each entry's DATA path is read relative to the catalogue's folder; its size and\n"
+        "SHA-256 replace SIZE= and SHA256= (added after SIZE= where missing). No other\n"
+        "byte changes: code page, line ends and order stay. Prints section, size and\n"
+        "digest per entry. Sign the catalogue afterwards (minisign -S). Exit 3 when a\n"
+        "data file is missing or the file is not a catalogue; nothing is written then.");
+    AddGlobalOptions(*sealCommand, global);
+    sealCommand->add_option("CATALOGUE", catalogue.Path, "the catalogue file")->required();
+    sealCommand->callback([this] { catalogue.Seal = true; });
+    // Runs after seal's callback: the listing needs PATH, the seal form its own.
+    catalogueCommand->callback([this] {
+      if (!catalogue.Seal && catalogue.Path.empty()) throw CLI::RequiredError("PATH");
+      run = [this] { return catalogue.Seal ? RunCatalogueSeal(catalogue) : RunCatalogue(catalogue); };
+    });
+
+    Add("keys", "list the trusted keys and the signature policy",
+        "One line per trusted key file (minisign public keys, *.pub) found in\n"
+        "Kestrelle/trusted-keys/ below $XDG_CONFIG_HOME (else ~/.config) and below each\n"
+        "folder of $XDG_CONFIG_DIRS (else /etc/xdg): key id, tab, file (\"invalid\" for a\n"
+        "file that is not a key). Then the policy (settings root 1, Network/Signature:\n"
+        "auto, required or off) and whether catalogues must be signed.",
+        [] { return RunKeys(); });
 
     CLI::App* settingsCommand =
         app.add_subcommand("settings", "read or write one value of the settings store");
@@ -250,6 +276,9 @@ int RunCommandLine(int argc, const char* const* argv) {
     command += (command.empty() ? "" : " ") + sub->get_name();
   }
   StartDiagnostics(parser.global.Verbose, command);
+  // A switched-off check must never go unnoticed.
+  if (net::ReadSignaturePolicy() == net::SignaturePolicy::Off)
+    PrintError("devidu: catalogue signatures are not checked (settings: Network/Signature=off)");
   return parser.run();
 }
 

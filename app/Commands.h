@@ -47,6 +47,7 @@ struct UpdaterCheckOptions {
 
 struct CatalogueOptions {
   std::string Path;
+  bool Seal = false;  // rewrite SIZE and SHA256 from the data files instead of listing
 };
 
 struct SettingsOptions {
@@ -64,6 +65,8 @@ int RunSpacecraftList();
 int RunCheck(const CheckOptions& options);
 int RunUpdaterCheck(const UpdaterCheckOptions& options);
 int RunCatalogue(const CatalogueOptions& options);
+int RunCatalogueSeal(const CatalogueOptions& options);
+int RunKeys();
 int RunSettings(const SettingsOptions& options);
 
 }  // namespace devidu::app

@@ -53,6 +53,7 @@ DialogRunReport DialogRun::Run(CCorCvo& engine, bool update, const Hooks& hooks)
     report.ViaNet = dialog.UpdateViaNet != 0;
     report.Source = report.ViaNet ? dialog.Url : dialog.UpdateFile;
     report.Entries = dialog.UpdateObjects;
+    report.Signature = dialog.Signature;
     for (const CUpdateObject& entry : report.Entries) {
       report.InstalledBefore.push_back(ReadInstalledDate(entry.Section, entry.File));
       report.Newer.push_back(IsThisLatestFile(entry) != 0);

@@ -12,6 +12,7 @@
 #include "devidu/apply/UpdateResult.h"
 #include "devidu/catalogue/UpdateObject.h"
 #include "devidu/host/CCorCvo.h"
+#include "devidu/net/CatalogueSignature.h"
 #include "devidu/ui/HeadlessControl.h"
 #include "devidu/ui/MessageBoxRequest.h"
 #include "devidu/ui/UserFeedback.h"
@@ -34,6 +35,8 @@ struct DialogRunReport {
   std::vector<ui::MessageBoxRequest> Messages;  // every message box shown
   // What the dialog says the scan or run did.
   UpdateResult Result;
+  // How the catalogue stood against the signature policy.
+  net::CatalogueTrust Signature;
 
   // The text of the first message shown with `stringId` (its arguments
   // filled in), empty when none was.

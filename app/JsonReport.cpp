@@ -28,6 +28,37 @@ void AddOutcome(const DialogRunReport& report, std::size_t i, json& entry) {
                         {"cause", outcome.Cause}};
 }
 
+json SerialOrNull(const std::optional<std::uint64_t>& serial) {
+  return serial ? json(*serial) : json(nullptr);
+}
+
+// How the catalogue stood against the signature policy, with what a
+// refusal was about: the key, the serials seen and recorded, the expiry.
+json SignatureJson(const net::CatalogueTrust& trust) {
+  const char* state = "unchecked";
+  switch (trust.Verdict) {
+    case net::CatalogueTrust::State::Unchecked:
+      break;
+    case net::CatalogueTrust::State::Off:
+      state = "off";
+      break;
+    case net::CatalogueTrust::State::Verified:
+      state = "verified";
+      break;
+    case net::CatalogueTrust::State::Refused:
+      state = "refused";
+      break;
+  }
+  return {{"state", state},
+          {"keyId", TextOrNull(trust.KeyId)},
+          {"keyFile", TextOrNull(trust.KeyFile)},
+          {"serial", SerialOrNull(trust.Serial)},
+          {"recordedSerial", SerialOrNull(trust.RecordedSerial)},
+          {"expires", TextOrNull(trust.Expires)},
+          {"cause", TextOrNull(trust.Cause)},
+          {"messageId", trust.Message != 0 ? json(trust.Message) : json(nullptr)}};
+}
+
 }  // namespace
 
 std::string MakeJsonReport(const DialogRunReport& report, bool update) {
@@ -56,6 +87,7 @@ std::string MakeJsonReport(const DialogRunReport& report, bool update) {
   json messages = json::array();
   for (const ui::MessageBoxRequest& box : report.Messages) messages.push_back(MessageJson(box));
   document["messages"] = std::move(messages);
+  document["signature"] = SignatureJson(report.Signature);
   document["status"] = report.RunStarted ? report.RunStatus : report.ScanStatus;
   document["result"] = UpdateResult::Name(report.Result.Outcome);
   if (report.Result.MessageId != 0)

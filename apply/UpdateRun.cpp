@@ -192,7 +192,18 @@ void UpdateRun::VerifyChecksums(EntryFeedback& feedback) {
   refused_.assign(entries.size(), false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const CUpdateObject& e = entries[i];
-    if (!Checked(i) || e.Sha256.empty()) continue;
+    if (!Checked(i)) continue;
+    if (e.Sha256.empty()) {
+      if (!state_.DigestsRequired) continue;
+      // Its data would be installed on the strength of nothing the
+      // signature covers.
+      refused_[i] = true;
+      feedback.Begin(i);
+      platform::Diagnose("entry " + e.Section + ": no SHA256 in a signed catalogue");
+      feedback.ShowMessage(res::kMsgEntryWithoutDigest, ui::Icon::Exclamation, ui::Buttons::Ok,
+                           {e.Name});
+      continue;
+    }
     // A download hashed its bytes on the way in; a file named by the
     // catalogue is read once here.
     const std::string actual =

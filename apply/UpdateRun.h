@@ -65,6 +65,9 @@ struct UpdateRunState {
   std::string UpdateFile;
   std::string* TempFolder = nullptr;
   UpdateResult* Result = nullptr;  // filled by DoUpdate; may be null
+  // The catalogue carried a verified signature: an entry without "SHA256"
+  // has data the signature does not cover and is not installed.
+  bool DigestsRequired = false;
 };
 
 class UpdateRun {
@@ -94,7 +97,8 @@ class UpdateRun {
   }
   class EntryFeedback;
   // Refuses (30176, once each) the checked entries whose "SHA256" the local
-  // data does not match.
+  // data does not match, and with DigestsRequired (kMsgEntryWithoutDigest
+  // with the entry's name) those without one.
   void VerifyChecksums(EntryFeedback& feedback);
   void InstallPass(EntryFeedback& feedback);
   void ElementPass(EntryFeedback& feedback);

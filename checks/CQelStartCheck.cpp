@@ -5,6 +5,7 @@
 #include "devidu/dialog/CQelEluDlg.h"
 #include "devidu/host/CCommonNetwork.h"
 #include "devidu/net/CatalogueDownload.h"
+#include "devidu/net/CatalogueSignature.h"
 #include "devidu/net/NetworkSettings.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/IniFile.h"
@@ -45,11 +46,11 @@ CQelStartCheck::~CQelStartCheck() = default;
 
 void CQelStartCheck::GetNetworkSettings() { net::GetNetworkSettings(*this, ui::LoadString); }
 
-int CQelStartCheck::GetNetworkControlFile(std::string& path) {
+int CQelStartCheck::GetNetworkControlFile(std::string& path, std::string* received) {
   // Nobody waits for the start-up check: an unreachable server is the
   // host's matter (its fail prompt), and there is no window to keep alive.
   ui::MessageBoxFeedback feedback;
-  const net::CatalogueDownloadOptions options{net::ConnectFailure::Quiet, false};
+  const net::CatalogueDownloadOptions options{net::ConnectFailure::Quiet, false, received};
   return net::GetNetworkControlFile(*this, feedback, options, path);
 }
 
@@ -59,12 +60,21 @@ int CQelStartCheck::IsThisLatestFile(int index) const {
 
 int CQelStartCheck::UpdateCheck() {
   std::string path;
-  if (GetNetworkControlFile(path) != 1) return kCheckFailed;
+  std::string received;
+  // The signature lies beside the catalogue as it was asked for.
+  const net::ConnectionSettings requested = *this;
+  if (GetNetworkControlFile(path, &received) != 1) return kCheckFailed;
   // The reader keeps the whole file in memory, so the file can go before
   // the walk.
   std::optional<platform::IniFile> ini;
   {
     const TemporaryFile catalogue(path);
+    // The check never announces data that the update would refuse: the
+    // catalogue is held to the same signature policy, and a refusal shows
+    // the same message.
+    ui::MessageBoxFeedback feedback;
+    if (!net::AuthenticateCatalogue(received, {&requested, requested.Url}, feedback).Accepted())
+      return kCheckFailed;
     ini = platform::IniFile::Load(catalogue.Path());
   }
   if (!ini || !IsCatalogue(*ini)) return kCheckFailed;

@@ -61,7 +61,7 @@ class CQelStartCheck : public net::ConnectionSettings {
   void GetNetworkSettings();
   // Downloads the catalogue into a new temporary file (connect failures
   // silent, no pump); 1 with `path` set, 0 after the failure was reported.
-  int GetNetworkControlFile(std::string& path);
+  int GetNetworkControlFile(std::string& path, std::string* received = nullptr);
   // 1 when Entries[index] is newer than what is installed.
   int IsThisLatestFile(int index) const;
  private:

@@ -276,7 +276,7 @@ class CQelEluDlg::RunHost : public UpdateRunHost {
   UpdateRun Run() {
     return UpdateRun(*this, {dialog_.Engine, dialog_.SecondEngine, &dialog_.UpdateObjects,
                              dialog_.UpdateViaNet, dialog_.UpdateFile, &dialog_.TempFolder,
-                             &dialog_.result_});
+                             &dialog_.result_, dialog_.Signature.DigestsRequired()});
   }
 
  private:
@@ -364,9 +364,11 @@ void CQelEluDlg::GetNetworkSettings() {
   ProxyPort = settings.ProxyPort;
 }
 
-int CQelEluDlg::GetNetworkControlFile(std::string& path) {
+int CQelEluDlg::GetNetworkControlFile(std::string& path, std::string* received) {
   net::ConnectionSettings settings{Url, UseProxy, ProxyAddress, ProxyPort};
-  int result = net::GetNetworkControlFile(settings, Feedback(), {}, path);
+  net::CatalogueDownloadOptions options;
+  options.Received = received;
+  int result = net::GetNetworkControlFile(settings, Feedback(), options, path);
   Url = settings.Url;  // data files are fetched relative to the last redirect
   return result;
 }
@@ -430,9 +432,16 @@ int CQelEluDlg::ScanUpdate() {
   feedback_->TakeLastFailure();
   platform::DiagnosticCapture causes;
   std::string catalogue;
+  // The catalogue's bytes as they arrived or lie on disk: the signature
+  // covers these, before any decoding.
+  std::string received;
   const bool downloaded = UpdateViaNet != 0;
+  // The signature lies beside the catalogue as it was asked for; a
+  // redirect moves the data files, not the name the catalogue is known by.
+  const std::string requestedUrl = Url;
+  Signature = {};
   if (downloaded) {
-    if (GetNetworkControlFile(catalogue) == 0) return ScanFailed(causes.Joined());
+    if (GetNetworkControlFile(catalogue, &received) == 0) return ScanFailed(causes.Joined());
   } else if (UpdateFile.empty()) {
     Feedback().ShowMessage(kMsgChooseUpdateFile, ui::Icon::Exclamation, ui::Buttons::Ok);
     return ScanFailed(causes.Joined());
@@ -452,8 +461,22 @@ int CQelEluDlg::ScanUpdate() {
     }
   } cleanup{catalogue, downloaded};
 
-  std::optional<platform::IniFile> ini = platform::IniFile::Load(catalogue);
-  if (!ini) platform::DiagnosePath("read", catalogue);
+  std::optional<platform::IniFile> ini;
+  std::optional<std::string> bytes =
+      downloaded ? std::optional<std::string>(std::move(received)) : platform::ReadFileBytes(catalogue);
+  if (!bytes) {
+    platform::DiagnosePath("read", catalogue);
+  } else {
+    net::ConnectionSettings connection{requestedUrl, UseProxy, ProxyAddress, ProxyPort};
+    const net::CatalogueOrigin origin{downloaded ? &connection : nullptr,
+                                      downloaded ? requestedUrl : catalogue};
+    Signature = net::AuthenticateCatalogue(*bytes, origin, Feedback());
+    if (!Signature.Accepted()) return ScanFailed(causes.Joined());
+    // A download was checked as it arrived and is read from its UTF-8
+    // copy; a file is read from the very bytes that were checked.
+    ini = downloaded ? platform::IniFile::Load(catalogue) : platform::IniFile::Parse(*bytes);
+    if (!ini) platform::DiagnosePath("read", catalogue);
+  }
   if (!ini || !IsCatalogue(*ini)) {
     Feedback().ShowMessage(kMsgNotACatalogue, ui::Icon::Exclamation, ui::Buttons::Ok);
     return ScanFailed(causes.Joined());

@@ -26,6 +26,7 @@
 #include "devidu/host/CCvoRadioButton.h"
 #include "devidu/host/CCvoRichEditCtrl.h"
 #include "devidu/host/CCvoStatic.h"
+#include "devidu/net/CatalogueSignature.h"
 #include "devidu/ui/FontSpec.h"
 #include "devidu/ui/Geometry.h"
 #include "devidu/ui/LinkEvent.h"
@@ -87,6 +88,9 @@ class CQelEluDlg : public CCvoDialog {
   std::string TempFolder;           // download folder of a network run
   std::vector<CUpdateObject> UpdateObjects;  // entry i is check-list row i
   int UseLastUpdate = 0;            // satellite data: non-zero daily, 0 weekly
+  // How the last scanned catalogue stood against the signature policy;
+  // under a verified signature the run installs only entries with a digest.
+  net::CatalogueTrust Signature;
 
   // --- Information pane and status messages.
   // Puts string `stringId` into control `itemId` (always the status line).
@@ -139,8 +143,9 @@ class CQelEluDlg : public CCvoDialog {
 
   // --- Network.
   void GetNetworkSettings();
-  // Downloads the catalogue (redirects update Url); 1 with `path` set.
-  int GetNetworkControlFile(std::string& path);
+  // Downloads the catalogue (redirects update Url); 1 with `path` set and,
+  // when `received` is given, the body's bytes as they arrived in it.
+  int GetNetworkControlFile(std::string& path, std::string* received = nullptr);
   // Downloads the checked entries into a new TempFolder.
   int DownloadAllFiles(std::uint32_t totalSize);
   int DownloadAllFiles(std::uint32_t totalSize, ui::UserFeedback& feedback);

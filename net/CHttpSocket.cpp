@@ -103,6 +103,7 @@ void CHttpSocket::Consume(std::size_t count) {
 
 std::string CHttpSocket::TakeLine(std::size_t bytes, int wide) {
   const char* data = m_recvBuffer.data() + m_recvStart;
+  if (m_lineCopy != nullptr) m_lineCopy->append(data, bytes);
   std::string line;
   if (wide == 0) {
     line = platform::AnsiToUtf8(std::string_view(data, bytes));

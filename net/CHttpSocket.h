@@ -51,6 +51,10 @@ class CHttpSocket {
   // handed out whole and reading goes on. `line` is written only when the
   // result is positive.
   int ReceiveLine(std::string& line, int wide);
+  // From now on every byte ReceiveLine takes is also appended to `sink`,
+  // exactly as it arrived (null: no copy). For a signature check over what
+  // the server sent.
+  void CopyLinesTo(std::string* sink) { m_lineCopy = sink; }
 
   // Reads the status line and the headers up to the blank line.
   // 0: status "200"; the body follows.
@@ -115,6 +119,7 @@ class CHttpSocket {
   // With a Content-Length, body bytes not yet taken from the connection.
   bool m_inBody = false;
   std::uint64_t m_streamLeft = 0;
+  std::string* m_lineCopy = nullptr;
 };
 
 }  // namespace devidu::net

@@ -32,6 +32,8 @@ int GetNetworkControlFile(ConnectionSettings& settings, ui::UserFeedback& feedba
                      {kMsgBadUrl, options.OnConnectFailure}) != 1) {
     return 0;
   }
+  if (options.Received != nullptr) options.Received->clear();
+  socket.CopyLinesTo(options.Received);
 
   const std::string tempPath = platform::MakeUniqueTempFile(platform::TempFolder(), kTempPrefix);
   // The file exists already (made empty and exclusively); open it without

@@ -14,6 +14,9 @@ namespace devidu::net {
 struct CatalogueDownloadOptions {
   ConnectFailure OnConnectFailure = ConnectFailure::Report;  // start-up check: Quiet
   bool PumpBetweenLines = true;                              // start-up check: false
+  // When set, receives the body's bytes exactly as they arrived (before
+  // any conversion), for the signature check; emptied first.
+  std::string* Received = nullptr;
 };
 
 // Downloads the catalogue at settings.Url into a new temporary file

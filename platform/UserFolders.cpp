@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "devidu/platform/Files.h"
 
@@ -39,6 +40,23 @@ std::string UnderHome(const char* variable, const char* fallback) {
 std::string LocalAppDataFolder() { return UnderHome("XDG_DATA_HOME", ".local/share"); }
 
 std::string ConfigFolder() { return UnderHome("XDG_CONFIG_HOME", ".config"); }
+
+std::vector<std::string> ConfigDirs() {
+  std::vector<std::string> folders;
+  const char* value = std::getenv("XDG_CONFIG_DIRS");
+  std::string_view rest = value == nullptr ? std::string_view() : std::string_view(value);
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    std::string folder(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    // Relative entries are invalid and ignored, as the base directory rules say.
+    if (folder.empty() || folder[0] != '/') continue;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    folders.push_back(std::move(folder));
+  }
+  if (folders.empty()) folders.push_back("/etc/xdg");
+  return folders;
+}
 
 std::string TempFolder() {
   std::string tmp = AbsoluteEnv("TMPDIR");

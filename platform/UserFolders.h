@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace devidu::platform {
 
@@ -9,6 +10,9 @@ namespace devidu::platform {
 std::string LocalAppDataFolder();
 // $XDG_CONFIG_HOME, else $HOME/.config.
 std::string ConfigFolder();
+// The folders of $XDG_CONFIG_DIRS (absolute entries only, in order), else
+// "/etc/xdg": where an administrator puts configuration for every user.
+std::vector<std::string> ConfigDirs();
 // $TMPDIR, else /tmp.
 std::string TempFolder();
 

@@ -38,6 +38,12 @@ inline constexpr int kMsgDownloadFailed = 30177;
 inline constexpr int kMsgProxyDescription = 30187;
 inline constexpr int kMsgMinorPlanetsEdited = 30188;  // question before overwriting them
 inline constexpr int kMsgSettingsWrite = 30301;       // "%s": the settings file
+// Signed catalogues: the catalogue is refused, or an entry left out.
+inline constexpr int kMsgSignatureMissing = 30211;
+inline constexpr int kMsgSignatureInvalid = 30212;    // or by a key nobody trusts
+inline constexpr int kMsgCatalogueOlder = 30213;      // serial below the one recorded
+inline constexpr int kMsgCatalogueExpired = 30214;
+inline constexpr int kMsgEntryWithoutDigest = 30215;  // "%s": the entry's name
 
 // The information pane's idle text, in three parts.
 inline constexpr int kTextIdlePartOne = 30143;

@@ -22,6 +22,8 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev nginx-light tinyproxy 
                clang libclang-rt-14-dev fonts-noto-cjk fonts-vlgothic)
 # The locales' sources, for the Japanese EUC-JP locale some tests run in.
 test_packages+=(locales)
+# minisign makes the keys and signatures of the signed-catalogue tests.
+test_packages+=(minisign)
 ((with_tests)) && packages+=("${test_packages[@]}")
 
 missing=()

@@ -22,7 +22,9 @@ SandboxHome::SandboxHome() {
   const std::map<std::string, std::string> vars = {
       {"HOME", root_ + "/home"},         {"XDG_DATA_HOME", DataHome()},
       {"XDG_CONFIG_HOME", ConfigHome()}, {"XDG_RUNTIME_DIR", RuntimeDir()},
-      {"XDG_STATE_HOME", StateHome()},   {"TMPDIR", TempDir()}};
+      {"XDG_STATE_HOME", StateHome()},   {"TMPDIR", TempDir()},
+      // Keys an administrator trusts on this machine must not reach a test.
+      {"XDG_CONFIG_DIRS", SystemConfig()}};
   for (const auto& [var, value] : vars) {
     const char* old = std::getenv(var.c_str());
     saved_[var] = old ? std::optional<std::string>(old) : std::nullopt;

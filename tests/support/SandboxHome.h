@@ -1,5 +1,5 @@
 // A temporary home for one test: HOME, XDG_DATA_HOME, XDG_CONFIG_HOME,
-// XDG_STATE_HOME, XDG_RUNTIME_DIR and TMPDIR point into a fresh folder, so nothing a test
+// XDG_CONFIG_DIRS, XDG_STATE_HOME, XDG_RUNTIME_DIR and TMPDIR point into a fresh folder, so nothing a test
 // does reaches the real home. The variables are restored and the folder is
 // removed on destruction. The host's server URLs are set to a closed
 // loopback port, so no test reaches beyond this machine by mistake.
@@ -30,6 +30,8 @@ class SandboxHome {
   // into the data home.
   void InstallSampleData() const;
   std::string ConfigHome() const { return root_ + "/config"; }
+  // XDG_CONFIG_DIRS: the system's configuration, as an administrator sets it.
+  std::string SystemConfig() const { return root_ + "/etc-xdg"; }
   std::string StateHome() const { return root_ + "/state"; }
   std::string TempDir() const { return root_ + "/tmp"; }
   std::string RuntimeDir() const { return root_ + "/run"; }
