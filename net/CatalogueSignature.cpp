@@ -201,6 +201,7 @@ CatalogueTrust AuthenticateCatalogue(std::string_view catalogue, const Catalogue
   CatalogueTrust trust;
   const SignaturePolicy policy = ReadSignaturePolicy();
   if (policy == SignaturePolicy::Off) {
+    platform::Diagnose("signature: not checked (Network/Signature=off)");
     trust.Verdict = CatalogueTrust::State::Off;
     return trust;
   }
