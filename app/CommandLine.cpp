@@ -27,7 +27,9 @@ constexpr const char* kFooter =
     "  130  interrupted by SIGINT; 143 by SIGTERM or SIGHUP\n"
     "\n"
     "Environment: XDG_DATA_HOME (installed data and the update lock),\n"
-    "XDG_CONFIG_HOME (settings), XDG_STATE_HOME (the log Kestrelle/devidu.log),\n"
+    "XDG_CONFIG_HOME (settings, trusted keys Kestrelle/trusted-keys/*.pub),\n"
+    "XDG_CONFIG_DIRS (trusted keys for every user), XDG_STATE_HOME (the log\n"
+    "Kestrelle/devidu.log), "
     "TMPDIR (downloads), SSL_CERT_FILE (trusted certificates).\n"
     "\n"
     "Run 'devidu help COMMAND' or 'devidu COMMAND --help' for one command.";
