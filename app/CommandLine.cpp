@@ -169,7 +169,7 @@ struct Parser {
         "seal", "rewrite SIZE and SHA256 of every entry from its data file");
     sealCommand->footer(
         "Each entry's DATA path is read relative to the catalogue's folder; its size and\n"
-        "SHA-256 replace SIZE= and SHA256= (added after SIZE= where missing). No other\n"
+        "SHA-256 replace SIZE= and SHA256= (added where missing). No other\n"
         "byte changes: code page, line ends and order stay. Prints section, size and\n"
         "digest per entry. Sign the catalogue afterwards (minisign -S). Exit 3 when a\n"
         "data file is missing or the file is not a catalogue; nothing is written then.");

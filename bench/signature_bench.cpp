@@ -33,8 +33,7 @@ struct Fixture {
     std::string entry =
         "[Entry%06d]\r\nNAME=data\r\nFILE=DERAVE7:solar\\file.dat\r\nDATA=file.dat\r\n"
         "SIZE=1234\r\nDATE=2026/12/01\r\n";
-    for (int i = 0; catalogue.size() < kCatalogueSize; ++i)
-      catalogue += Format(entry.c_str(), i);
+    for (int i = 0; catalogue.size() < kCatalogueSize; ++i) catalogue += Format(entry.c_str(), i);
     catalogue.resize(kCatalogueSize);
 
     char folder[] = "/tmp/devidu-sigbench-XXXXXX";
@@ -45,8 +44,8 @@ struct Fixture {
     const std::string make = "minisign -G -W -p " + dir + "/k.pub -s " + dir + "/k.key >/dev/null";
     const std::string sign = "minisign -S -s " + dir + "/k.key -m " + file +
                              " -t 'serial=42 expires=2027-06-30' >/dev/null";
-    const std::string signLegacy = "minisign -S -l -s " + dir + "/k.key -m " + file + " -x " +
-                                   dir + "/legacy.minisig -t 'serial=42' >/dev/null";
+    const std::string signLegacy = "minisign -S -l -s " + dir + "/k.key -m " + file + " -x " + dir +
+                                   "/legacy.minisig -t 'serial=42' >/dev/null";
     if (std::system(make.c_str()) != 0 || std::system(sign.c_str()) != 0 ||
         std::system(signLegacy.c_str()) != 0)
       return;

@@ -11,6 +11,9 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kSizeKey = "SIZE";
 constexpr std::string_view kDigestKey = "SHA256";
+// The keys as the reader folds them.
+constexpr std::string_view kSizeFolded = "size";
+constexpr std::string_view kDigestFolded = "sha256";
 
 struct Line {
   std::string text;    // without its line end
@@ -30,8 +33,8 @@ std::vector<Line> SplitLines(std::string_view bytes) {
     }
     std::size_t next = end + 1;
     if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
-    lines.push_back({std::string(bytes.substr(pos, end - pos)),
-                     std::string(bytes.substr(end, next - end))});
+    lines.push_back(
+        {std::string(bytes.substr(pos, end - pos)), std::string(bytes.substr(end, next - end))});
     pos = next;
   }
   return lines;
@@ -50,9 +53,8 @@ std::string FileCodePage(std::string_view body, bool bom) {
 }
 
 // A section header's name, folded, as the reader takes it; nothing for
-// other lines.
-std::optional<std::string> HeaderName(const std::string& line, const std::string& codePage) {
-  const std::string text = platform::AnsiToUtf8WithCodePage(line, codePage);
+// other lines. `text` is the line decoded.
+std::optional<std::string> HeaderName(std::string_view text) {
   std::string_view trimmed = platform::Trim(text);
   if (trimmed.empty() || trimmed.front() != '[') return std::nullopt;
   std::string_view name = trimmed.substr(1);
@@ -60,17 +62,20 @@ std::optional<std::string> HeaderName(const std::string& line, const std::string
   return platform::FoldCase(platform::Trim(name));
 }
 
-// The key of a value line ("name=value"), as bytes; empty for other lines.
-std::string_view KeyOf(std::string_view line) {
-  const std::string_view trimmed = platform::Trim(line);
+// The key of a value line ("name=value"), folded as the reader folds it;
+// empty for other lines. `text` is the line decoded.
+std::string KeyOf(std::string_view text) {
+  const std::string_view trimmed = platform::Trim(text);
   if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[') return {};
-  const std::size_t eq = line.find('=');
+  const std::size_t eq = trimmed.find('=');
   if (eq == std::string_view::npos) return {};
-  return platform::Trim(line.substr(0, eq));
+  return platform::FoldCase(platform::TrimRight(trimmed.substr(0, eq)));
 }
 
 // The line with its value replaced: what stands up to the '=' and the
-// blanks after it stay.
+// blanks after it stay. '=' is a byte of its own in every code page read
+// here (it is never part of a CP932 or UTF-8 character), so the first '='
+// of the bytes is the reader's.
 std::string WithValue(const std::string& line, const std::string& value) {
   std::size_t start = line.find('=') + 1;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
@@ -126,7 +131,8 @@ SealResult SealCatalogue(
   std::map<std::string, SectionMarks> marks;
   SectionMarks* current = nullptr;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (const std::optional<std::string> name = HeaderName(lines[i].text, codePage)) {
+    const std::string text = platform::AnsiToUtf8WithCodePage(lines[i].text, codePage);
+    if (const std::optional<std::string> name = HeaderName(text)) {
       // A repeated section is not read, so it is not written either.
       const bool seen = marks.count(*name) != 0;
       SectionMarks& mark = marks[*name];
@@ -135,24 +141,29 @@ SealResult SealCatalogue(
       continue;
     }
     if (current == nullptr) continue;
-    const std::string_view key = KeyOf(lines[i].text);
+    const std::string key = KeyOf(text);
     if (key.empty()) continue;
     current->lastValue = i;
-    if (platform::EqualsNoCase(key, kSizeKey) && !current->size) current->size = i;
-    if (platform::EqualsNoCase(key, kDigestKey) && !current->digest) current->digest = i;
+    if (key == kSizeFolded && !current->size) current->size = i;
+    if (key == kDigestFolded && !current->digest) current->digest = i;
   }
 
-  // Lines after which a "SHA256=" line goes, with its text.
-  std::map<std::size_t, std::string> inserts;
+  // Lines after which new lines go, with their texts.
+  std::map<std::size_t, std::vector<std::string>> inserts;
   for (auto& [name, mark] : marks) {
     if (!mark.header) continue;
     const SealFacts& fact = wanted.at(name);
-    if (mark.size) lines[*mark.size].text = WithValue(lines[*mark.size].text, std::to_string(fact.Size));
+    const std::string size = std::to_string(fact.Size);
+    const std::size_t last = mark.lastValue ? *mark.lastValue : *mark.header;
+    if (mark.size) {
+      lines[*mark.size].text = WithValue(lines[*mark.size].text, size);
+    } else {
+      inserts[last].push_back(std::string(kSizeKey) + "=" + size);
+    }
     if (mark.digest) {
       lines[*mark.digest].text = WithValue(lines[*mark.digest].text, fact.Sha256);
     } else {
-      const std::size_t after = mark.size ? *mark.size : mark.lastValue ? *mark.lastValue : *mark.header;
-      inserts[after] = std::string(kDigestKey) + "=" + fact.Sha256;
+      inserts[mark.size ? *mark.size : last].push_back(std::string(kDigestKey) + "=" + fact.Sha256);
     }
   }
   if (bom && !lines.empty()) lines[0].text = std::string(kUtf8Bom) + lines[0].text;
@@ -166,12 +177,13 @@ SealResult SealCatalogue(
       out += lines[i].ending;
       continue;
     }
-    // The new line takes the file's line end; at the very end of a file
+    // New lines take the file's line end; at the very end of a file
     // without a final line end, the file keeps ending without one.
-    if (lines[i].ending.empty()) {
-      out += newline + insert->second;
-    } else {
-      out += lines[i].ending + insert->second + newline;
+    const bool atEnd = lines[i].ending.empty();
+    out += atEnd ? newline : lines[i].ending;
+    for (std::size_t n = 0; n < insert->second.size(); ++n) {
+      out += insert->second[n];
+      if (!atEnd || n + 1 < insert->second.size()) out += newline;
     }
   }
   return result;

@@ -25,15 +25,16 @@ struct SealedEntry {
 };
 
 struct SealResult {
-  std::string Bytes;                // the sealed catalogue
+  std::string Bytes;                 // the sealed catalogue
   std::vector<SealedEntry> Entries;  // in walk order
-  std::string Error;                // set (and Bytes empty) when sealing failed
+  std::string Error;                 // set (and Bytes empty) when sealing failed
 };
 
 // Rewrites, in the catalogue `bytes`, the "SIZE" and "SHA256" values of every
 // entry that the catalogue walk finds (GLOBAL/SECTIONn) with the facts that
-// `facts` gives for it, and adds a "SHA256=" line after the entry's "SIZE"
-// line (else after its last value line) where it has none. Every other byte
+// `facts` gives for it. Where an entry has no "SIZE" line, one is added after
+// its last value line; where it has no "SHA256" line, one is added after its
+// "SIZE" line. Keys are matched as the reader matches them (any case). Every other byte
 // stays as it was: the code page (section names are matched in the file's
 // own 8-bit code page, UTF-8 with or without a byte-order mark, or CP932),
 // the line ends (a new line takes the file's first line end), the order of

@@ -1,7 +1,5 @@
 #include "devidu/net/CatalogueSignature.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 #include "devidu/catalogue/SettingNames.h"
@@ -31,9 +29,7 @@ class QuietFeedback : public ui::UserFeedback {
     message = stringId;
     return ui::Answer::Ok;
   }
-  ui::Answer ShowText(const std::string&, ui::Icon, ui::Buttons) override {
-    return ui::Answer::Ok;
-  }
+  ui::Answer ShowText(const std::string&, ui::Icon, ui::Buttons) override { return ui::Answer::Ok; }
   void SetStatus(int) override {}
   void EnableProgress(bool) override {}
   void SetProgressRange(int, int) override {}
@@ -87,7 +83,8 @@ std::optional<std::string> ReadSignatureFile(const std::string& path, std::strin
     return std::nullopt;
   }
   if (text->size() > kMaxSignatureBody) {
-    cause = platform::Format("signature %s: longer than %zu bytes", path.c_str(), kMaxSignatureBody);
+    cause =
+        platform::Format("signature %s: longer than %zu bytes", path.c_str(), kMaxSignatureBody);
     return std::nullopt;
   }
   return text;
@@ -131,7 +128,8 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 }  // namespace
 
 SignaturePolicy ReadSignaturePolicy() {
-  const std::string value(platform::Trim(CRegistry::ReadText(names::kNetwork, kSignatureSetting, "auto")));
+  const std::string value(
+      platform::Trim(CRegistry::ReadText(names::kNetwork, kSignatureSetting, "auto")));
   if (value.empty() || platform::EqualsNoCase(value, "auto")) return SignaturePolicy::Auto;
   if (platform::EqualsNoCase(value, "off")) return SignaturePolicy::Off;
   if (!platform::EqualsNoCase(value, "required"))
@@ -169,8 +167,8 @@ bool SignatureRequired(SignaturePolicy policy, const std::vector<platform::Trust
 
 std::optional<std::time_t> ExpiryLimit(std::string_view value) {
   const bool dayOnly = value.size() == 10;
-  if (!dayOnly && (value.size() != 20 || value[10] != 'T' || value[13] != ':' ||
-                   value[16] != ':' || value[19] != 'Z'))
+  if (!dayOnly && (value.size() != 20 || value[10] != 'T' || value[13] != ':' || value[16] != ':' ||
+                   value[19] != 'Z'))
     return std::nullopt;
   if (value[4] != '-' || value[7] != '-') return std::nullopt;
   const int year = Digits(value, 0, 4);
@@ -286,10 +284,11 @@ CatalogueTrust AuthenticateCatalogue(std::string_view catalogue, const Catalogue
     trust.Expires = std::string(*expiresText);
     const std::optional<std::time_t> limit = ExpiryLimit(*expiresText);
     if (!limit)
-      return refuse(res::kMsgCatalogueExpired, "signature: expires=" + trust.Expires + " is not a date");
+      return refuse(res::kMsgCatalogueExpired,
+                    "signature: expires=" + trust.Expires + " is not a date");
     if (now > *limit)
-      return refuse(res::kMsgCatalogueExpired, "signature: expired " + trust.Expires + " (key " +
-                                              trust.KeyId + ")");
+      return refuse(res::kMsgCatalogueExpired,
+                    "signature: expired " + trust.Expires + " (key " + trust.KeyId + ")");
   }
 
   trust.Verdict = CatalogueTrust::State::Verified;

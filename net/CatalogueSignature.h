@@ -73,11 +73,11 @@ struct CatalogueTrust {
     Refused,    // not to be read
   };
   State Verdict = State::Unchecked;
-  int Message = 0;      // Refused: the message shown (0: interrupted, none shown)
-  std::string Cause;    // Refused: why, one line
-  std::string KeyId;    // the signature's key id, when one was read
-  std::string KeyFile;  // Verified: the trusted key file
-  std::optional<std::uint64_t> Serial;          // the trusted comment's serial
+  int Message = 0;                      // Refused: the message shown (0: interrupted, none shown)
+  std::string Cause;                    // Refused: why, one line
+  std::string KeyId;                    // the signature's key id, when one was read
+  std::string KeyFile;                  // Verified: the trusted key file
+  std::optional<std::uint64_t> Serial;  // the trusted comment's serial
   std::optional<std::uint64_t> RecordedSerial;  // recorded before this catalogue
   std::string Expires;                          // the trusted comment's expiry, as written
   std::string TrustedComment;

@@ -48,10 +48,10 @@ std::optional<MinisignPublicKey> ParseMinisignPublicKey(std::string_view text);
 std::optional<MinisignSignature> ParseMinisignSignature(std::string_view text);
 
 enum class MinisignCheck {
-  Valid,                // the file and the trusted comment are signed by the key
-  OtherKey,             // the signature names another key id
-  BadSignature,         // the file's signature does not verify
-  BadTrustedComment,    // the global signature over the trusted comment does not verify
+  Valid,              // the file and the trusted comment are signed by the key
+  OtherKey,           // the signature names another key id
+  BadSignature,       // the file's signature does not verify
+  BadTrustedComment,  // the global signature over the trusted comment does not verify
 };
 
 // Checks `message` (the signed file's bytes, exactly as they are) and the

@@ -13,8 +13,8 @@
 namespace devidu::platform {
 
 struct TrustedKeyFile {
-  std::string File;                       // the file's path
-  std::optional<MinisignPublicKey> Key;   // nothing: not a minisign public key
+  std::string File;                      // the file's path
+  std::optional<MinisignPublicKey> Key;  // nothing: not a minisign public key
 };
 
 // `relative` below ConfigFolder(), then below each of ConfigDirs(), in that

@@ -14,11 +14,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-harnesses=(ini http url target_name catalogue)
+harnesses=(ini http url target_name catalogue seal minisign)
 # Longest input per harness: for HTTP past the receive buffer (16 KiB), the
 # head limit and the redirect body limit (64 KiB each); for INI files past
 # the 8191-character value cut.
-declare -A maxLen=([ini]=20000 [http]=140000 [url]=4096 [target_name]=1024 [catalogue]=20000)
+declare -A maxLen=([ini]=20000 [http]=140000 [url]=4096 [target_name]=1024 [catalogue]=20000
+                   [seal]=20000 [minisign]=4096)
 
 regression=0
 seconds=60

@@ -60,6 +60,32 @@ write("catalogue", "gap-and-short-name",
       b"LAST_UPDATE=\nSIZE=x12\n[nova]\nDATE=2020-01-01\nLAST_UPDATE=2020/03/05\nVERSION=12.1\n"
       b"[GLOBAL2]\nSECTION1=x\n")
 
+# seal: the raw catalogue.
+write("seal", "sample", catalogue)
+write("seal", "cp932-crlf-missing-keys",
+      ("[GLOBAL]\r\nKEY=CVOQEL120-DATA-UPDATE-1.0\r\nSECTION1=新星\r\nSECTION2=Comet\r\n"
+       "SECTION3=NoData\r\n[新星]\r\nNAME=新星データ\r\nDATA=nova.dat\r\nsize = '3'\r\n"
+       "; 注\r\n[comet]\r\nDATA=c.dat\r\nSHA256=00\r\nSIZE=1\r\nSIZE=2\r\n[NoData]\r\n"
+       "NAME=x\r\n[Comet]\r\nSIZE=repeated section\r\n").encode("cp932"))
+write("seal", "no-final-line-end-cr",
+      b"\xef\xbb\xbf[GLOBAL]\rKEY=CVOQEL120-DATA-UPDATE-1.0\rSECTION1=A1\r[A1]\rDATA=a")
+
+# minisign: byte 0 even, a signature file; odd, a public key file (made by
+# minisign -G and -S; the key is not kept).
+write("minisign", "signature",
+      b"\x00untrusted comment: signature from minisign secret key\n"
+      b"RURWiJqO7/VpUHsQ5XCl517aeTnFSdLJYPcIX31QThkADo6e2f3wxS0C1JA4MljFKXrclDlzjbRV88a02fKu/fIZ+GX3PyxdQAE=\n"
+      b"trusted comment: serial=3 expires=2027-01-01\n"
+      b"r550ySQLaBoESgMw0hb3mhksj+2w8exeNtYzHwEhla6jM22cQbuS0q6TkQma5KakC6+YJnmre5c/gbJqj+0GCg==\n")
+write("minisign", "signature-legacy-crlf",
+      b"\x00untrusted comment: signature from minisign secret key\r\n"
+      b"RWRWiJqO7/VpUOXaJwlCcIPoad51eLER3tRxSp9o2fcP0jBWTyBFe2CVDnKOMJGLTS+5ZEn/Ti+bA3zv/JT5c+wOYC1l5aGyXQs=\r\n"
+      b"trusted comment: timestamp:1797145828\tfile:f\r\n"
+      b"700duRFHP9+jTByiDh4nkIspjm72oqmOV//2gEcBoC+g1d2DStSe1i37knjh6EL5VY09sNANYd11zCf3UMZQAA==\r\n")
+write("minisign", "public-key",
+      b"\x01untrusted comment: minisign public key 5069F5EF8E9A8856\n"
+      b"RWRWiJqO7/VpUMSBSJ/H3OcFgp11g1Ur164RUpU0gI+N9aY9Y7eGjpMF\n")
+
 # target_name: the raw name.
 names = [e["FILE"] for e in entries()] + [
     "derave7:solar\\comet.dat", "DERAVE7:sub\\..\\x.dat", "DERAVE7:..\\..\\x.dat",

@@ -37,8 +37,8 @@ class CommandLineTest : public test::DeviduCommandTest {};
 TEST_F(CommandLineTest, EveryCommandHasHelpAndRejectsUnknownOptions) {
   const std::vector<std::vector<std::string>> commands = {
       {"scan"},          {"update"},    {"gui"},      {"spacecraft-list"}, {"check"},
-      {"updater-check"}, {"catalogue"}, {"settings"}, {"settings", "get"}, {"settings", "set"},
-      {"help"}};
+      {"updater-check"}, {"catalogue"}, {"catalogue", "seal"}, {"keys"}, {"settings"},
+      {"settings", "get"}, {"settings", "set"}, {"help"}};
   for (const auto& command : commands) {
     std::string name = "devidu";
     for (const std::string& word : command) name += " " + word;
@@ -84,6 +84,9 @@ TEST_F(CommandLineTest, UsageErrorsNameTheArgument) {
       {{"scan", "--file", "a.ini", "--url", "http://127.0.0.1:9/"}, "--url", "Usage: devidu scan "},
       {{"catalogue"}, "PATH", "Usage: devidu catalogue "},
       {{"catalogue", "a.ini", "b.ini"}, "b.ini", "Usage: devidu catalogue "},
+      {{"catalogue", "seal"}, "CATALOGUE", "Usage: devidu catalogue seal "},
+      {{"catalogue", "seal", "a.ini", "b.ini"}, "b.ini", "Usage: devidu catalogue seal "},
+      {{"keys", "extra"}, "extra", "Usage: devidu keys "},
       {{"settings", "get", "0", "Cvoelu"}, "NAME", "Usage: devidu settings get "},
       {{"settings", "get", "2", "Cvoelu", "x"}, "ROOT", "Usage: devidu settings get "},
       {{"spacecraft-list", "extra"}, "extra", "Usage: devidu spacecraft-list "},

@@ -76,10 +76,10 @@ struct Row {
   Source source = Source::File;
   Signer signer = Signer::Trusted;
   std::string comment = "serial=5 expires=2099-12-31";
-  bool legacy = false;       // minisign -l: the legacy "Ed" form
-  bool installKey = true;    // the trusted key is installed
-  bool adminKey = false;     // ... in XDG_CONFIG_DIRS rather than XDG_CONFIG_HOME
-  std::string policy;        // Network/Signature, "" unset
+  bool legacy = false;     // minisign -l: the legacy "Ed" form
+  bool installKey = true;  // the trusted key is installed
+  bool adminKey = false;   // ... in XDG_CONFIG_DIRS rather than XDG_CONFIG_HOME
+  std::string policy;      // Network/Signature, "" unset
   bool redSpotDigest = true;
   // Changes what the server or the folder holds after signing.
   std::function<void(std::string& catalogue, std::string& signature)> tamper;
@@ -99,8 +99,9 @@ class SignedCatalogues : public ::testing::Test {
     ASSERT_TRUE(platform::FileExists(kMinisign)) << "minisign is a test package (scripts/setup.sh)";
     for (const char* name : {"trusted", "other"}) {
       const std::string pub = keys.Path(std::string(name) + ".pub");
-      const auto made = Minisign({"-G", "-W", "-p", pub, "-s", keys.Path(std::string(name) + ".key")},
-                                 keys.Path("minisign.log"));
+      const auto made =
+          Minisign({"-G", "-W", "-p", pub, "-s", keys.Path(std::string(name) + ".key")},
+                   keys.Path("minisign.log"));
       ASSERT_EQ(made.ExitCode, 0) << made.Output;
     }
   }
@@ -117,8 +118,9 @@ class SignedCatalogues : public ::testing::Test {
     std::string signature;
     if (ok && row.signer != Signer::None) {
       std::vector<std::string> args = {
-          "-S", "-s", keys.Path(row.signer == Signer::Trusted ? "trusted.key" : "other.key"),
-          "-m", path, "-t", row.comment};
+          "-S",       "-s", keys.Path(row.signer == Signer::Trusted ? "trusted.key" : "other.key"),
+          "-m",       path, "-t",
+          row.comment};
       if (row.legacy) args.push_back("-l");
       const auto signed_ = Minisign(args, keys.Path("minisign.log"));
       EXPECT_EQ(signed_.ExitCode, 0) << signed_.Output;
@@ -159,41 +161,93 @@ TEST_F(SignedCatalogues, TableThroughTheBinary) {
        .source = Source::Https,
        .comment = "serial=5 expires=2099-01-01T00:00:00Z",
        .adminKey = true},
-      {.name = "signed, start-up check", .source = Source::StartCheck, .novaInstalled = false,
+      {.name = "signed, start-up check",
+       .source = Source::StartCheck,
+       .novaInstalled = false,
        .redSpotInstalled = false},
-      {.name = "start-up check, one byte changed", .source = Source::StartCheck,
-       .tamper = changeOneByte, .exitCode = 3, .messageId = 30212, .novaInstalled = false,
-       .redSpotInstalled = false, .recordedAfter = std::nullopt},
-      {.name = "one byte of the catalogue changed", .tamper = changeOneByte, .exitCode = 3,
-       .messageId = 30212, .novaInstalled = false, .redSpotInstalled = false,
-       .recordedAfter = std::nullopt, .state = "refused"},
-      {.name = "signed by an unknown key", .signer = Signer::Other, .exitCode = 3,
-       .messageId = 30212, .novaInstalled = false, .redSpotInstalled = false,
-       .recordedAfter = std::nullopt, .state = "refused"},
-      {.name = "signature file is not a signature", .tamper = garbage, .exitCode = 3,
-       .messageId = 30212, .novaInstalled = false, .redSpotInstalled = false,
-       .recordedAfter = std::nullopt, .state = "refused"},
-      {.name = "signature file missing, http", .source = Source::Http, .signer = Signer::None,
-       .exitCode = 3, .messageId = 30211, .novaInstalled = false, .redSpotInstalled = false,
-       .recordedAfter = std::nullopt, .state = "refused"},
+      {.name = "start-up check, one byte changed",
+       .source = Source::StartCheck,
+       .tamper = changeOneByte,
+       .exitCode = 3,
+       .messageId = 30212,
+       .novaInstalled = false,
+       .redSpotInstalled = false,
+       .recordedAfter = std::nullopt},
+      {.name = "one byte of the catalogue changed",
+       .tamper = changeOneByte,
+       .exitCode = 3,
+       .messageId = 30212,
+       .novaInstalled = false,
+       .redSpotInstalled = false,
+       .recordedAfter = std::nullopt,
+       .state = "refused"},
+      {.name = "signed by an unknown key",
+       .signer = Signer::Other,
+       .exitCode = 3,
+       .messageId = 30212,
+       .novaInstalled = false,
+       .redSpotInstalled = false,
+       .recordedAfter = std::nullopt,
+       .state = "refused"},
+      {.name = "signature file is not a signature",
+       .tamper = garbage,
+       .exitCode = 3,
+       .messageId = 30212,
+       .novaInstalled = false,
+       .redSpotInstalled = false,
+       .recordedAfter = std::nullopt,
+       .state = "refused"},
+      {.name = "signature file missing, http",
+       .source = Source::Http,
+       .signer = Signer::None,
+       .exitCode = 3,
+       .messageId = 30211,
+       .novaInstalled = false,
+       .redSpotInstalled = false,
+       .recordedAfter = std::nullopt,
+       .state = "refused"},
       {.name = "legacy Ed form", .legacy = true},
-      {.name = "trusted comment changed", .tamper = changeComment, .exitCode = 3,
-       .messageId = 30212, .novaInstalled = false, .redSpotInstalled = false,
-       .recordedAfter = std::nullopt, .state = "refused"},
-      {.name = "no key installed, no signature: as before", .signer = Signer::None,
-       .installKey = false, .recordedAfter = std::nullopt, .state = "unchecked"},
-      {.name = "serial lower than recorded", .recordedBefore = "7", .exitCode = 3,
-       .messageId = 30213, .novaInstalled = false, .redSpotInstalled = false,
-       .recordedAfter = "7", .state = "refused"},
+      {.name = "trusted comment changed",
+       .tamper = changeComment,
+       .exitCode = 3,
+       .messageId = 30212,
+       .novaInstalled = false,
+       .redSpotInstalled = false,
+       .recordedAfter = std::nullopt,
+       .state = "refused"},
+      {.name = "no key installed, no signature: as before",
+       .signer = Signer::None,
+       .installKey = false,
+       .recordedAfter = std::nullopt,
+       .state = "unchecked"},
+      {.name = "serial lower than recorded",
+       .recordedBefore = "7",
+       .exitCode = 3,
+       .messageId = 30213,
+       .novaInstalled = false,
+       .redSpotInstalled = false,
+       .recordedAfter = "7",
+       .state = "refused"},
       {.name = "serial equal to recorded", .recordedBefore = "5"},
       {.name = "serial higher than recorded", .recordedBefore = "4"},
-      {.name = "expired", .comment = "serial=5 expires=2020-01-01", .exitCode = 3,
-       .messageId = 30214, .novaInstalled = false, .redSpotInstalled = false,
-       .recordedAfter = std::nullopt, .state = "refused"},
-      {.name = "an entry without SHA256 under a signature", .redSpotDigest = false,
-       .exitCode = 3, .messageId = 30215, .redSpotInstalled = false},
-      {.name = "Signature=off: unsigned with a key installed", .signer = Signer::None,
-       .policy = "off", .recordedAfter = std::nullopt, .state = "off"},
+      {.name = "expired",
+       .comment = "serial=5 expires=2020-01-01",
+       .exitCode = 3,
+       .messageId = 30214,
+       .novaInstalled = false,
+       .redSpotInstalled = false,
+       .recordedAfter = std::nullopt,
+       .state = "refused"},
+      {.name = "an entry without SHA256 under a signature",
+       .redSpotDigest = false,
+       .exitCode = 3,
+       .messageId = 30215,
+       .redSpotInstalled = false},
+      {.name = "Signature=off: unsigned with a key installed",
+       .signer = Signer::None,
+       .policy = "off",
+       .recordedAfter = std::nullopt,
+       .state = "off"},
   };
 
   int index = 0;
@@ -229,7 +283,8 @@ TEST_F(SignedCatalogues, TableThroughTheBinary) {
     options.ErrorFile = home.Path("stderr.txt");
     test::RunResult result;
     if (row.source == Source::StartCheck) {
-      result = test::RunDevidu({"check", "--url", location, "-v"}, home.Path("stdout.txt"), options);
+      result =
+          test::RunDevidu({"check", "--url", location, "-v"}, home.Path("stdout.txt"), options);
       EXPECT_EQ(result.Output, row.exitCode == 0 ? "new data (0)\n" : "check failed (-1)\n");
     } else {
       result = test::RunDevidu({"update", "--yes", "--json", "-v",
@@ -359,7 +414,9 @@ TEST(CatalogueSeal, RewritesOnlySizeAndDigestLinesOfACp932CrlfCatalogue) {
       "DATA=data\\nova.dat\r\n" +
           Format("SIZE = %zu\r\n", nova.size()) +
           "DATE=2026/12/03\r\n"
-          "SHA256=" + Sha256Of(nova) + "\r\n"
+          "SHA256=" +
+          Sha256Of(nova) +
+          "\r\n"
           "\r\n"
           "[COMET]\r\n"
           "NAME=彗星軌道要素\r\n"
@@ -435,14 +492,15 @@ TEST(TrustedKeys, KeysListsEveryKeyFileAndThePolicy) {
   };
   const auto listed = test::RunDevidu({"keys"}, home.Path("out.txt"), options);
   EXPECT_EQ(listed.ExitCode, 0);
-  EXPECT_EQ(listed.Output, idOf(user + "/mine.pub") + "\t" + user + "/mine.pub\n" +
-                               "invalid\t" + admin + "/broken.pub\n" + idOf(admin + "/vendor.pub") +
-                               "\t" + admin + "/vendor.pub\n" +
+  EXPECT_EQ(listed.Output, idOf(user + "/mine.pub") + "\t" + user + "/mine.pub\n" + "invalid\t" +
+                               admin + "/broken.pub\n" + idOf(admin + "/vendor.pub") + "\t" +
+                               admin + "/vendor.pub\n" +
                                "policy: auto, catalogues must be signed by a trusted key\n");
 
   CRegistry::Write("Network", "Signature", "off");
   const auto off = test::RunDevidu({"keys"}, home.Path("out.txt"), options);
-  EXPECT_NE(off.Output.find("policy: off, catalogue signatures are not checked"), std::string::npos);
+  EXPECT_NE(off.Output.find("policy: off, catalogue signatures are not checked"),
+            std::string::npos);
   EXPECT_NE(off.Errors.find("signatures are not checked"), std::string::npos);
 }
 

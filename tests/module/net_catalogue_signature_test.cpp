@@ -60,9 +60,9 @@ TEST(CatalogueSignature, PolicySetting) {
     const char* value;  // nullptr: not set
     SignaturePolicy policy;
   } cases[] = {
-      {nullptr, SignaturePolicy::Auto}, {"auto", SignaturePolicy::Auto},
-      {"AUTO", SignaturePolicy::Auto},  {"required", SignaturePolicy::Required},
-      {"off", SignaturePolicy::Off},    {" Off ", SignaturePolicy::Off},
+      {nullptr, SignaturePolicy::Auto},  {"auto", SignaturePolicy::Auto},
+      {"AUTO", SignaturePolicy::Auto},   {"required", SignaturePolicy::Required},
+      {"off", SignaturePolicy::Off},     {" Off ", SignaturePolicy::Off},
       {"of", SignaturePolicy::Required}, {"0", SignaturePolicy::Required},
       {"no", SignaturePolicy::Required},
   };
