@@ -79,6 +79,7 @@ struct Row {
   bool legacy = false;     // minisign -l: the legacy "Ed" form
   bool installKey = true;  // the trusted key is installed
   bool adminKey = false;   // ... in XDG_CONFIG_DIRS rather than XDG_CONFIG_HOME
+  bool proxy = false;      // network rows: through tinyproxy
   std::string policy;      // Network/Signature, "" unset
   bool redSpotDigest = true;
   // Changes what the server or the folder holds after signing.
@@ -157,6 +158,8 @@ TEST_F(SignedCatalogues, TableThroughTheBinary) {
   Row rows[] = {
       {.name = "signed, file"},
       {.name = "signed, http", .source = Source::Http},
+      {.name = "signed, http through the proxy: the signature too", .source = Source::Http,
+       .proxy = true},
       {.name = "signed, https, the administrator's key, expiry with a time",
        .source = Source::Https,
        .comment = "serial=5 expires=2099-01-01T00:00:00Z",
@@ -262,6 +265,11 @@ TEST_F(SignedCatalogues, TableThroughTheBinary) {
       fs::copy_file(keys.Path("trusted.pub"), folder + "/vendor.pub");
     }
     if (!row.policy.empty()) CRegistry::Write("Network", "Signature", row.policy);
+    if (row.proxy) {
+      CRegistry::Write("Cvoelu", "UseProxy", "1");
+      CRegistry::Write("Cvoelu", "ProxyAddress", "127.0.0.1");
+      CRegistry::Write("Cvoelu", "ProxyPort", std::to_string(servers.ProxyPort));
+    }
 
     std::string location;  // the catalogue's URL or path
     std::string recordName;
@@ -331,6 +339,10 @@ TEST_F(SignedCatalogues, TableThroughTheBinary) {
       }
     }
     EXPECT_EQ(result.ExitCode, row.exitCode) << result.Errors;
+    if (row.proxy) {
+      const std::string log = platform::ReadFileBytes(servers.ProxyLog).value_or("");
+      EXPECT_NE(log.find("GET " + location + ".minisig HTTP/1.0"), std::string::npos) << log;
+    }
     // The check prints its message boxes as "devidu: [ID] TEXT".
     const bool check = row.source == Source::StartCheck;
     if (row.messageId != 0) {
