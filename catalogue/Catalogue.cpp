@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/Files.h"
+
 namespace devidu {
 namespace {
 
@@ -27,6 +30,20 @@ void ApplyLastUpdate(std::string& date, const platform::IniFile& ini, const std:
 bool IsCatalogue(const platform::IniFile& ini) {
   std::string key = ini.Get("GLOBAL", "KEY");
   return !key.empty() && key == kCatalogueMagic;
+}
+
+void DiagnoseNotCatalogue(const std::string& path) {
+  if (!platform::DiagnosticsWanted()) return;
+  constexpr std::size_t kShown = 48;
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  const std::string bytes = platform::ReadFileBytes(path).value_or(std::string());
+  std::string_view start = bytes;
+  if (start.starts_with(kUtf8Bom)) start.remove_prefix(kUtf8Bom.size());
+  std::string line = "not a catalogue: " + path + " (" + std::to_string(bytes.size()) +
+                     " bytes) starts with \"" + std::string(start.substr(0, kShown)) + "\"";
+  if (start.size() > kShown) line += "...";
+  // Diagnose escapes what a terminal would obey.
+  platform::Diagnose(line);
 }
 
 std::string CatalogueComment(const platform::IniFile& ini) { return ini.Get("GLOBAL", "COMMENT"); }

@@ -27,6 +27,11 @@ inline constexpr const char* kModuleVersionLimit = "12.0\"a\"";
 // True when "GLOBAL"/"KEY" is exactly the catalogue magic.
 bool IsCatalogue(const platform::IniFile& ini);
 
+// Tells the diagnostics that the file at `path` is no catalogue, with its
+// first bytes (after a UTF-8 byte-order mark), so a login page, an error
+// page or a UTF-16 file served in its place can be told apart.
+void DiagnoseNotCatalogue(const std::string& path);
+
 // The catalogue's comment ("GLOBAL"/"COMMENT"), escapes not yet resolved.
 std::string CatalogueComment(const platform::IniFile& ini);
 

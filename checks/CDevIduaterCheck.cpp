@@ -8,6 +8,7 @@
 #include "devidu/net/HttpTunables.h"
 #include "devidu/net/NetworkSettings.h"
 #include "devidu/net/UrlAnalysis.h"
+#include "devidu/platform/Diagnostics.h"
 #include "devidu/res/ModuleResources.h"
 #include "devidu/ui/MessageBoxFeedback.h"
 #include "devidu/ui/Resources.h"
@@ -48,7 +49,10 @@ int CDevIduaterCheck::UpdateCheck(std::string& uri) {
     std::string host;
     std::string path;
     int port = 0;
-    if (net::AnalyzeURL(Url, host, path, &port) != 1) return 0;
+    if (net::AnalyzeURL(Url, host, path, &port) != 1) {
+      platform::Diagnose("URL refused: " + platform::RedactUrl(Url) + ": " + net::UrlRefusal(Url));
+      return 0;
+    }
     if (net::OpenHttpConnection(socket, *this, Url, host, port, feedback,
                                 net::ConnectFailure::Quiet) != 1) {
       return 0;
@@ -64,6 +68,13 @@ int CDevIduaterCheck::UpdateCheck(std::string& uri) {
     // Past the limit a server that keeps redirecting fails the check as a
     // broken answer does, instead of holding the host's start forever.
     if (head != kHeadRedirect || redirects == net::kMaxRedirects) return 0;
+    // A target that would leave TLS or carry server text into a request
+    // line is not followed, and not kept.
+    const std::string why = net::RedirectRefusal(Url, location);
+    if (!why.empty()) {
+      platform::Diagnose("redirect refused: " + platform::RedactUrl(location) + ": " + why);
+      return 0;
+    }
     // The target replaces the whole URL: its query is the server's, no
     // second "?ver=" is added.
     Url = location;

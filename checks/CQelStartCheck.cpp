@@ -76,6 +76,7 @@ int CQelStartCheck::UpdateCheck() {
     if (!net::AuthenticateCatalogue(received, {&requested, requested.Url}, feedback).Accepted())
       return kCheckFailed;
     ini = platform::IniFile::Load(catalogue.Path());
+    if (ini && !IsCatalogue(*ini)) DiagnoseNotCatalogue(catalogue.Path());
   }
   if (!ini || !IsCatalogue(*ini)) return kCheckFailed;
 

@@ -477,6 +477,7 @@ int CQelEluDlg::ScanUpdate() {
     ini = downloaded ? platform::IniFile::Load(catalogue) : platform::IniFile::Parse(*bytes);
     if (!ini) platform::DiagnosePath("read", catalogue);
   }
+  if (ini && !IsCatalogue(*ini)) DiagnoseNotCatalogue(catalogue);
   if (!ini || !IsCatalogue(*ini)) {
     Feedback().ShowMessage(kMsgNotACatalogue, ui::Icon::Exclamation, ui::Buttons::Ok);
     return ScanFailed(causes.Joined());

@@ -11,6 +11,8 @@ namespace devidu::net {
 namespace {
 
 constexpr std::string_view kContentLength = "Content-Length";
+constexpr std::string_view kTransferEncoding = "Transfer-Encoding";
+constexpr std::string_view kContentEncoding = "Content-Encoding";
 
 // A decimal number that fits 64 bits; nothing else.
 bool ParseDecimal(std::string_view text, std::uint64_t& value) {
@@ -62,7 +64,24 @@ void CHttpSocket::Close() {
   }
 }
 
+bool CHttpSocket::OverLimit() {
+  const bool over =
+      m_hasLength ? m_contentLength > m_bodyLimit : m_bodyReceived > m_bodyLimit;
+  if (over && !m_overLimitTold) {
+    m_overLimitTold = true;
+    platform::Diagnose(m_hasLength ? "answer: Content-Length " + std::to_string(m_contentLength) +
+                                         " is more than the " + std::to_string(m_bodyLimit) +
+                                         " bytes this body may have"
+                                   : "receive: body longer than " + std::to_string(m_bodyLimit) +
+                                         " bytes");
+  }
+  return over;
+}
+
+void CHttpSocket::LimitBody(std::uint64_t limit) { m_bodyLimit = limit; }
+
 int CHttpSocket::Fill(char* buffer, std::size_t size) {
+  if (m_inBody && OverLimit()) return -1;
   const bool bounded = m_inBody && m_hasLength;
   if (bounded) {
     // The announced length has arrived: the body is whole, whatever the
@@ -78,19 +97,31 @@ int CHttpSocket::Fill(char* buffer, std::size_t size) {
                          std::to_string(m_contentLength));
       return -1;
     }
+    if (n < 0) {
+      platform::Diagnose("receive: the connection failed " + std::to_string(m_streamLeft) +
+                         " bytes before the announced Content-Length " +
+                         std::to_string(m_contentLength));
+    }
     if (n > 0) m_streamLeft -= static_cast<std::uint64_t>(n);
+  }
+  if (m_inBody && n > 0) {
+    m_bodyReceived += static_cast<std::uint64_t>(n);
+    // A body without length that keeps coming is cut off at the cap.
+    if (OverLimit()) return -1;
   }
   return n;
 }
 
 void CHttpSocket::BeginBody() {
   m_inBody = true;
+  m_bodyReceived = Buffered();
   if (!m_hasLength) return;
   // Bytes past the announced length that came with the head are not body.
   const std::size_t buffered = Buffered();
   if (buffered >= m_contentLength) {
     m_recvEnd = m_recvStart + static_cast<std::size_t>(m_contentLength);
     m_streamLeft = 0;
+    m_bodyReceived = m_contentLength;
   } else {
     m_streamLeft = m_contentLength - buffered;
   }
@@ -105,7 +136,9 @@ std::string CHttpSocket::TakeLine(std::size_t bytes, int wide) {
   const char* data = m_recvBuffer.data() + m_recvStart;
   if (m_lineCopy != nullptr) m_lineCopy->append(data, bytes);
   std::string line;
-  if (wide == 0) {
+  if (wide == kRawLine) {
+    line.assign(data, bytes);
+  } else if (wide == 0) {
     line = platform::AnsiToUtf8(std::string_view(data, bytes));
   } else {
     std::u16string units(bytes / 2, u'\0');
@@ -120,12 +153,16 @@ std::string CHttpSocket::TakeLine(std::size_t bytes, int wide) {
 }
 
 int CHttpSocket::ReceiveLine(std::string& line, int wide) {
+  if (m_inBody && OverLimit()) {
+    EmptyBuffer();
+    return -1;
+  }
   for (;;) {
     // Where the buffered bytes hold a line end, the line is cut out in place.
     const char* data = m_recvBuffer.data() + m_recvStart;
     const std::size_t buffered = Buffered();
     std::size_t lineBytes = 0;
-    if (wide == 0) {
+    if (wide == 0 || wide == kRawLine) {
       const void* end = std::memchr(data, '\n', buffered);
       if (end != nullptr)
         lineBytes = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
@@ -186,6 +223,9 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
   m_inBody = false;
   m_hasLength = false;
   m_contentLength = 0;
+  m_bodyLimit = UINT64_MAX;
+  m_bodyReceived = 0;
+  m_overLimitTold = false;
   // A server that never ends its head must not hold the caller forever.
   std::size_t headBytes = 0;
   std::string line;
@@ -207,30 +247,62 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
   platform::Diagnose("answer: " + std::string(platform::TrimRight(line)));
 
   constexpr std::string_view kLocation = "Location:";
+  bool redirect = false;
+  // Why the head frames its body in a way that is not read ("" if it does not).
+  std::string framing;
   for (;;) {
     if (!nextLine()) return 1;
     const std::string_view header = platform::TrimRight(line);
+    if (header.empty()) break;
     if (platform::StartsWithNoCase(header, kLocation)) {
-      location = std::string(platform::Trim(header.substr(kLocation.size())));
-      platform::Diagnose("redirect to " + platform::RedactUrl(location));
-      SkipResponse(kMaxHeadSize - headBytes + kMaxRedirectBody);
-      return 2;
+      if (!redirect) location = std::string(platform::Trim(header.substr(kLocation.size())));
+      redirect = true;
+      continue;
     }
-    if (headerName != nullptr && platform::StartsWithNoCase(header, *headerName)) {
+    // A redirect's headers past its Location are read for their framing only.
+    if (headerName != nullptr && !redirect && platform::StartsWithNoCase(header, *headerName)) {
       std::string_view value = platform::TrimLeft(header.substr(headerName->size()));
       if (value.starts_with(':')) value.remove_prefix(1);
       *headerValue = std::string(platform::Trim(value));
     }
-    if (platform::StartsWithNoCase(header, kContentLength)) {
-      const std::string_view rest = platform::TrimLeft(header.substr(kContentLength.size()));
+    const std::size_t colon = header.find(':');
+    if (colon == std::string_view::npos || !framing.empty()) continue;
+    const std::string_view name = platform::TrimRight(header.substr(0, colon));
+    const std::string_view value = platform::Trim(header.substr(colon + 1));
+    if (platform::EqualsNoCase(name, kContentLength)) {
       std::uint64_t length = 0;
-      // A value that is not a decimal number announces nothing.
-      if (rest.starts_with(':') && ParseDecimal(platform::Trim(rest.substr(1)), length)) {
+      if (!ParseDecimal(value, length)) {
+        framing = "Content-Length \"" + std::string(value) + "\" is not a decimal number";
+      } else if (m_hasLength && length != m_contentLength) {
+        framing = "two Content-Length headers, " + std::to_string(m_contentLength) + " and " +
+                  std::to_string(length);
+      } else {
         m_hasLength = true;
         m_contentLength = length;
       }
+    } else if (platform::EqualsNoCase(name, kTransferEncoding)) {
+      framing = "Transfer-Encoding \"" + std::string(value) + "\" on an HTTP/1.0 request";
+    } else if (platform::EqualsNoCase(name, kContentEncoding) && !value.empty() &&
+               !platform::EqualsNoCase(value, "identity")) {
+      framing = "Content-Encoding \"" + std::string(value) + "\" was not asked for";
     }
-    if (header.empty()) break;
+  }
+  // Only an answer whose body would be read or skipped needs one framing: a
+  // failing status is refused whatever follows it.
+  if ((redirect || statusCode == "200") && !framing.empty()) {
+    platform::Diagnose("answer: broken framing: " + framing);
+    m_hasLength = false;
+    m_contentLength = 0;
+    return 1;
+  }
+  if (redirect) {
+    platform::Diagnose("redirect to " + platform::RedactUrl(location));
+    // The body of a redirect is dropped: up to its length when it has one,
+    // so a server that keeps the connection open costs no wait.
+    std::uint64_t limit = kMaxHeadSize - std::min(headBytes, kMaxHeadSize) + kMaxRedirectBody;
+    if (m_hasLength) limit = std::min<std::uint64_t>(limit, m_contentLength);
+    SkipResponse(limit);
+    return 2;
   }
   if (statusCode != "200") return 3;
   BeginBody();
@@ -239,6 +311,10 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
 
 int CHttpSocket::ReceiveBody(void* buffer, std::size_t size) {
   if (size == 0) return 0;
+  if (m_inBody && OverLimit()) {
+    EmptyBuffer();
+    return -1;
+  }
   const std::size_t buffered = Buffered();
   if (buffered > 0) {
     const std::size_t n = std::min({size, buffered, static_cast<std::size_t>(INT_MAX)});

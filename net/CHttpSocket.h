@@ -8,7 +8,12 @@
 // empties the buffer. Once a head with status 200 has been read, the body
 // readers honour its Content-Length: they never hand out bytes past it, they
 // stop at it without waiting for the end of the connection, and an end that
-// comes before it is a receive error.
+// comes before it is a receive error. The caller may cap the body besides
+// (LimitBody): what the server announces is not trusted to be sane.
+//
+// The request is HTTP/1.0 and asks for no coding, so an answer has one
+// framing only: its bytes up to Content-Length, or up to the end of the
+// connection. A head that frames its body otherwise is a broken answer.
 #pragma once
 
 #include <array>
@@ -42,9 +47,14 @@ class CHttpSocket {
   // Closes the connection; the object may be attached again.
   void Close();
 
+  // ReceiveLine's form for the bytes as they come, converted from nothing
+  // (a body known to be UTF-8).
+  static constexpr int kRawLine = -1;
+
   // The next line of the answer, line end included. `wide` = 0: 8-bit text
   // up to byte 0x0A, converted from the 8-bit code page (stopping at a zero
-  // byte); non-zero: UTF-16LE up to the code unit 0x000A at an even offset.
+  // byte); kRawLine: the bytes up to byte 0x0A unchanged; any other value:
+  // UTF-16LE up to the code unit 0x000A at an even offset.
   // Result: bytes taken for the line (line end included); at the end of the
   // connection the bytes of a partial line; 0 at the end with nothing
   // buffered; -1 on a receive error. A full buffer without a line end is
@@ -59,12 +69,18 @@ class CHttpSocket {
   // Reads the status line and the headers up to the blank line.
   // 0: status "200"; the body follows.
   // 1: no status line, one not starting with "HTTP" or without a space, a
-  //    receive error, the end of the connection before the blank line, or a
-  //    head longer than kMaxHeadSize.
-  // 2: a "Location:" header (any case): `location` holds its trimmed value
-  //    and what follows has been read and dropped, up to the end of the
-  //    connection or the rest of kMaxHeadSize plus kMaxRedirectBody bytes
-  //    (any status); the caller closes the connection.
+  //    receive error, the end of the connection before the blank line, a
+  //    head longer than kMaxHeadSize, or a status 200 or redirect answer
+  //    whose head frames the body in a way we do not read: two
+  //    "Content-Length" headers with different values, one whose value is
+  //    not a plain decimal number, any "Transfer-Encoding", or a
+  //    "Content-Encoding" other than "identity" (names in any case).
+  // 2: a "Location:" header (any case; the first one counts): `location`
+  //    holds its trimmed value and the body has been read and dropped: up
+  //    to its Content-Length when it has one (no wait for the end of the
+  //    connection), else up to the end of the connection, and never past
+  //    the rest of kMaxHeadSize plus kMaxRedirectBody bytes (any status);
+  //    the caller closes the connection.
   // 3: any other status, read up to the blank line.
   int ReceiveHeader(std::string& location);
   // The same, and the value of the last header named `headerName` (given
@@ -73,11 +89,18 @@ class CHttpSocket {
   // no such header came.
   int ReceiveHeader(const std::string& headerName, std::string& headerValue, std::string& location);
 
-  // Whether the last head read carried "Content-Length" (any case) with a
-  // decimal value, and that value. Without one the body ends at the end of
-  // the connection.
+  // Whether the last head read carried "Content-Length" (any case), and its
+  // value. Without one the body ends at the end of the connection.
   bool HasContentLength() const { return m_hasLength; }
   std::uint64_t ContentLength() const { return m_contentLength; }
+
+  // Caps the body of the answer whose head was read last at `limit` bytes,
+  // whatever its head says. An announced Content-Length above the cap fails
+  // the first body read, before any byte is handed out; without one, the
+  // read that would take the body past the cap fails. Failures are receive
+  // errors (-1) of the body readers, with the cause in the diagnostics.
+  // Every head read lifts the cap.
+  void LimitBody(std::uint64_t limit);
 
   // Up to `count` body bytes into `data` (cleared first). Result: the bytes
   // delivered; fewer than `count` only when the body has ended (0: ended
@@ -106,6 +129,9 @@ class CHttpSocket {
   // Starts the body after a head with status 200.
   void BeginBody();
   std::string TakeLine(std::size_t bytes, int wide);
+  // Whether the body must no longer be read: its head announced more than
+  // the cap, or more than the cap has come. Reports it once.
+  bool OverLimit();
   int ReceiveHeaderImpl(const std::string* headerName, std::string* headerValue,
                         std::string& location);
 
@@ -120,6 +146,10 @@ class CHttpSocket {
   bool m_inBody = false;
   std::uint64_t m_streamLeft = 0;
   std::string* m_lineCopy = nullptr;
+  // The cap of LimitBody, and the body bytes taken from the connection.
+  std::uint64_t m_bodyLimit = UINT64_MAX;
+  std::uint64_t m_bodyReceived = 0;
+  bool m_overLimitTold = false;
 };
 
 }  // namespace devidu::net

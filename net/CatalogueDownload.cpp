@@ -53,23 +53,28 @@ int GetNetworkControlFile(ConnectionSettings& settings, ui::UserFeedback& feedba
   };
   if (file == nullptr) return fail(kMsgTempFile);
 
+  // A catalogue is small; a body that keeps coming, or announces more, is
+  // not one.
+  socket.LimitBody(kMaxCatalogueBody);
   std::string line;
-  std::uint64_t body = 0;
   bool first = true;
+  // A body that starts with the UTF-8 byte-order mark is UTF-8, as a file
+  // with it is in file mode: its lines are taken as they come, and the mark
+  // is not repeated in the copy. Any other body is 8-bit text.
+  bool utf8 = false;
   for (;;) {
-    const int received = socket.ReceiveLine(line, 0);
+    // The first line is taken as it came until its start is known.
+    const int received = socket.ReceiveLine(line, first || utf8 ? CHttpSocket::kRawLine : 0);
     if (platform::InterruptionRequested()) return fail(kMsgBadBody);
     if (received == 0) break;
     if (received < 0) return fail(kMsgBadBody);
-    // A catalogue is small; a body that keeps coming is not one.
-    body += static_cast<std::uint64_t>(received);
-    if (body > kMaxCatalogueBody) {
-      platform::Diagnose("receive: catalogue longer than " + std::to_string(kMaxCatalogueBody) +
-                         " bytes");
-      return fail(kMsgBadBody);
+    if (first) {
+      utf8 = line.starts_with(kUtf8Bom);
+      line = utf8 ? line.substr(kUtf8Bom.size()) : platform::AnsiToUtf8(line);
     }
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    // Each line was read from the 8-bit code page on its own (ReceiveLine).
+    // Each line was read from the 8-bit code page on its own (ReceiveLine),
+    // or, after a byte-order mark, kept as it came.
     std::string bytes = first ? std::string(kUtf8Bom) + line : line;
     first = false;
     bytes += '\n';

@@ -76,17 +76,15 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
     return 0;
   };
 
-  // A body without length ends at the close; one that keeps coming is cut
-  // off before it can fill the disk.
-  const std::uint64_t limit =
-      socket.HasContentLength() ? socket.ContentLength() : rules.MaxWithoutLength;
+  // Whatever the head announces, the catalogue's size bounds the body: a
+  // body that keeps coming is cut off before it can fill the disk.
+  socket.LimitBody(rules.MaxBody);
   std::optional<platform::Sha256> hash;
   if (rules.Sha256 != nullptr) hash.emplace();
 
   // One block for the whole body: memory stays flat whatever the item's
   // size. Bytes arrive straight into it, and leave it in one write.
   const auto block = std::make_unique<char[]>(kDataBlockSize);
-  std::uint64_t body = 0;
   std::uint64_t received = doneBefore;
   auto lastPump = Clock::now();
   for (bool ended = false; !ended;) {
@@ -104,11 +102,6 @@ int DownloadOneFile(const ConnectionSettings& settings, const std::string& url,
     }
     if (platform::InterruptionRequested()) return fail(kMsgBadBody);
     if (filled == 0) break;
-    body += filled;
-    if (body > limit) {
-      platform::Diagnose("receive: body longer than " + std::to_string(limit) + " bytes");
-      return fail(kMsgBadBody);
-    }
     // Straight to the file, no second buffer besides the block; in slices
     // (see kFileWriteSlice).
     for (std::size_t at = 0; at < filled; at += kFileWriteSlice) {
@@ -170,7 +163,7 @@ int DownloadAllFiles(std::vector<CUpdateObject>& entries,
     const std::string url = MakeUrl(settings.Url, entry.Data);
     entry.LocalSha256.clear();
     ItemBodyRules rules;
-    rules.MaxWithoutLength =
+    rules.MaxBody =
         std::max(kMinDataBodyLimit, kDataBodySizeFactor * std::uint64_t{entry.Size});
     if (!entry.Sha256.empty()) rules.Sha256 = &entry.LocalSha256;
     feedback.ShowRunProgress({ui::RunStep::Download, i, done, totalSize});

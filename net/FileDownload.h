@@ -17,9 +17,9 @@ namespace devidu::net {
 
 // What a data file's body must keep to, and what is learnt from it.
 struct ItemBodyRules {
-  // Longest body of an answer without Content-Length (with one, the body is
-  // exactly that long).
-  std::uint64_t MaxWithoutLength = kMinDataBodyLimit;
+  // Longest body, with or without Content-Length: an answer announcing more
+  // fails before a byte is written, one that grows past it at the limit.
+  std::uint64_t MaxBody = kMinDataBodyLimit;
   // When set, receives the SHA-256 digest (lower-case hex) of the body as
   // written; cleared on failure.
   std::string* Sha256 = nullptr;
@@ -29,8 +29,9 @@ struct ItemBodyRules {
 // file inside a new temporary folder "ELU<hex>.tmp" in
 // platform::TempFolder(); sets `tempFolder` and each checked entry's
 // LocalFile (unchecked entries keep theirs). An entry with a Sha256 gets
-// the digest of what arrived in LocalSha256. A body without Content-Length
-// may reach max(kMinDataBodyLimit, kDataBodySizeFactor x Size). Entry URLs are
+// the digest of what arrived in LocalSha256. A body may reach
+// max(kMinDataBodyLimit, kDataBodySizeFactor x Size), whatever its
+// Content-Length says. Entry URLs are
 // MakeUrl(settings.Url, entry.Data). `totalSize` is the sum of Size over the
 // checked entries (not 0). Enables the progress bar, range 0..100, and
 // moves it over the whole batch; disables it at the end.
@@ -60,8 +61,8 @@ int DownloadAllFiles(std::vector<CUpdateObject>& entries,
 //   30177 status other than 200 without redirect;
 //   30176 `localPath` cannot be opened or written;
 //   30135 a receive error in the body: the connection failed or ended
-//         before the announced Content-Length, the body grew past
-//         rules.MaxWithoutLength, or it arrived too slowly;
+//         before the announced Content-Length, the body announced more
+//         than rules.MaxBody or grew past it, or it arrived too slowly;
 //   30128/30149 from OpenHttpConnection.
 // An interruption (platform::InterruptionRequested) ends the body at the
 // next block as a failure, cleaned up the same way but reported by nobody.

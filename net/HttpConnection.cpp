@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "devidu/net/HttpTunables.h"
+#include "devidu/net/ProxyChoice.h"
 #include "devidu/net/ProxyTunnel.h"
 #include "devidu/net/UrlAnalysis.h"
 #include "devidu/platform/Diagnostics.h"
@@ -17,8 +19,9 @@ constexpr int kMsgCannotConnect = 30128;
 
 // Proxy form: only plain http hands the whole URL to the proxy; an https
 // request travels inside the tunnel, addressed as to the server itself.
-bool UsesProxyForm(const ConnectionSettings& settings, const std::string& url) {
-  return settings.UseProxy != 0 && !IsHttpsUrl(url);
+bool UsesProxyForm(const ConnectionSettings& settings, const std::string& url,
+                   const std::string& host) {
+  return !IsHttpsUrl(url) && ChooseProxy(settings, url, host).Use;
 }
 
 }  // namespace
@@ -28,18 +31,30 @@ int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings,
                        ui::UserFeedback& feedback, ConnectFailure onFailure) {
   socket.Close();
   const bool secure = IsHttpsUrl(url);
+  const ProxyChoice proxy = ChooseProxy(settings, url, host);
   if (platform::DiagnosticsWanted()) {
     std::string line = "GET " + platform::RedactUrl(url);
-    if (settings.UseProxy != 0)
-      line +=
-          " through the proxy " + settings.ProxyAddress + ":" + std::to_string(settings.ProxyPort);
+    if (proxy.Use)
+      line += " through the proxy " + proxy.Address + ":" + std::to_string(proxy.Port) + " (" +
+              proxy.Source + ")";
     platform::Diagnose(line);
+    if (!proxy.SkippedBy.empty())
+      platform::Diagnose("proxy: " + proxy.Source + " not used for " + host + " (" +
+                         proxy.SkippedBy + ")");
+  }
+  // A proxy the user named but that cannot be used is never gone around:
+  // the request would leave by a way the user did not choose.
+  if (!proxy.Refusal.empty()) {
+    platform::Diagnose("proxy: " + proxy.Source + " refused: " + proxy.Refusal);
+    if (onFailure == ConnectFailure::Report) {
+      feedback.ShowMessage(kMsgCannotConnect, ui::Icon::Exclamation, ui::Buttons::Ok);
+    }
+    return 0;
   }
   auto tcp = std::make_unique<platform::TcpSocket>();
-  platform::ConnectError error = settings.UseProxy != 0
-                                     ? tcp->Connect(settings.ProxyAddress, settings.ProxyPort)
-                                     : tcp->Connect(host, port);
-  if (error == platform::ConnectError::None && secure && settings.UseProxy != 0) {
+  platform::ConnectError error =
+      proxy.Use ? tcp->Connect(proxy.Address, proxy.Port) : tcp->Connect(host, port);
+  if (error == platform::ConnectError::None && secure && proxy.Use) {
     error = OpenProxyTunnel(*tcp, host, port);
   }
 
@@ -69,10 +84,19 @@ int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings,
 std::string BuildHttpRequest(const ConnectionSettings& settings, const std::string& url,
                              const std::string& host, const std::string& path) {
   std::string request = "GET ";
-  request += UsesProxyForm(settings, url) ? url : path;
+  request += UsesProxyForm(settings, url, host) ? url : path;
   request += " HTTP/1.0\r\n";
   request += "Host: ";
   request += host;
+  // The port belongs to the authority the server is asked for, unless it
+  // is the scheme's own.
+  std::string analysedHost;
+  std::string analysedPath;
+  int port = 0;
+  if (AnalyzeURL(url, analysedHost, analysedPath, &port) == 1 &&
+      port != (IsHttpsUrl(url) ? kHttpsPort : kHttpPort)) {
+    request += ":" + std::to_string(port);
+  }
   request += "\r\n";
   request += "\r\n";
   return request;

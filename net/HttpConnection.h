@@ -17,9 +17,11 @@ enum class ConnectFailure { Report, Quiet };
 
 // Connects `socket` for fetching `url`, whose AnalyzeURL parts are `host`
 // and `port`:
-// - directly to host:port, or with UseProxy to ProxyAddress:ProxyPort;
+// - directly to host:port, or to the proxy ChooseProxy names (the
+//   settings' proxy with UseProxy, else the environment's);
 // - an "https://" URL over TLS verified for `host`; through the proxy
 //   inside a CONNECT tunnel to host:port.
+// A proxy that ChooseProxy refuses fails the connect: nothing is sent.
 // Result 1 when connected (the caller closes the socket on every path), 0
 // otherwise. No socket from the system: message 30149 always. Any other
 // failure (name resolution, refusal, time-out, proxy tunnel refused,
@@ -29,8 +31,9 @@ int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings,
                        ui::UserFeedback& feedback, ConnectFailure onFailure);
 
 // The request text for `url` (UTF-8): "GET ", target, " HTTP/1.0\r\n",
-// "Host: ", host, "\r\n", "\r\n". The target is `path`, or the whole `url`
-// when a plain http URL goes through the proxy.
+// "Host: ", host, then ":" and the port when `url` names one other than its
+// scheme's default, "\r\n", "\r\n". The target is `path`, or the whole `url`
+// when a plain http URL goes through a proxy (ChooseProxy).
 std::string BuildHttpRequest(const ConnectionSettings& settings, const std::string& url,
                              const std::string& host, const std::string& path);
 

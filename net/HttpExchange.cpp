@@ -2,6 +2,7 @@
 
 #include "devidu/net/HttpTunables.h"
 #include "devidu/net/UrlAnalysis.h"
+#include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Interruption.h"
 
 namespace devidu::net {
@@ -33,7 +34,10 @@ int OpenHttpAnswer(CHttpSocket& socket, const ConnectionSettings& settings, std:
     std::string host;
     std::string path;
     int port = 0;
-    if (AnalyzeURL(url, host, path, &port) != 1) return Fail(socket, feedback, rules.BadUrlMessage);
+    if (AnalyzeURL(url, host, path, &port) != 1) {
+      platform::Diagnose("URL refused: " + platform::RedactUrl(url) + ": " + UrlRefusal(url));
+      return Fail(socket, feedback, rules.BadUrlMessage);
+    }
     if (OpenHttpConnection(socket, settings, url, host, port, feedback, rules.OnConnectFailure) !=
         1) {
       return 0;
@@ -41,19 +45,30 @@ int OpenHttpAnswer(CHttpSocket& socket, const ConnectionSettings& settings, std:
     if (SendHttpRequest(socket, settings, url, host, path) != 1) {
       return Fail(socket, feedback, kMsgAccessFailed);
     }
-    // The head writes a redirect target straight into `url`, so a caller
-    // holding the object's Url sees the last target whatever happens next.
-    switch (socket.ReceiveHeader(url)) {
+    std::string location;
+    switch (socket.ReceiveHeader(location)) {
       case kHeadOk:
         return 1;
       case kHeadNotOk:
         return Fail(socket, feedback, kMsgDownloadFailed);
-      case kHeadRedirect:
+      case kHeadRedirect: {
+        // A target that would leave TLS, or carry server text into our next
+        // request line, is never taken, not even into `url`: the caller's
+        // Url must not lead a later request there.
+        const std::string why = RedirectRefusal(url, location);
+        if (!why.empty()) {
+          platform::Diagnose("redirect refused: " + platform::RedactUrl(location) + ": " + why);
+          return Fail(socket, feedback, rules.BadUrlMessage);
+        }
+        // The target goes into `url` at once, so a caller holding the
+        // object's Url sees the last target whatever happens next.
+        url = location;
         // A server that keeps redirecting would otherwise hold the user
         // interface forever; past the limit it is treated as a broken answer.
         if (redirects == kMaxRedirects) return Fail(socket, feedback, kMsgAccessFailed);
         socket.Close();
         break;
+      }
       default:
         return Fail(socket, feedback, kMsgAccessFailed);
     }

@@ -20,12 +20,16 @@ struct ExchangeRules {
 
 // Requests `url` and reads the head of the answer. A redirect ("Location:")
 // replaces `url` with its target and starts over, at most kMaxRedirects
-// times; one more fails as a broken answer does.
+// times; one more fails as a broken answer does. A target RedirectRefusal
+// refuses (from https to http, a blank or a control character in it, not an
+// accepted URL) fails with rules.BadUrlMessage and does not replace `url`.
 // Result 1: status 200, `socket` is open and the body comes next (the caller
 // closes it). Result 0: the failure has been reported through `feedback`
-// (rules.BadUrlMessage; 30129 request not sent whole, head unreadable or too
+// (rules.BadUrlMessage; 30129 request not sent whole, head unreadable or
+// framed in a way that is not read (CHttpSocket::ReceiveHeader), or too
 // many redirects; 30177 status other than 200; 30149/30128 from
-// OpenHttpConnection) and `socket` is closed; `url` keeps the last target.
+// OpenHttpConnection) and `socket` is closed; `url` keeps the last target
+// followed.
 // Once an interruption has been requested, failures are not reported.
 int OpenHttpAnswer(CHttpSocket& socket, const ConnectionSettings& settings, std::string& url,
                    ui::UserFeedback& feedback, const ExchangeRules& rules);

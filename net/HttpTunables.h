@@ -32,10 +32,10 @@ inline constexpr std::size_t kMaxHeadSize = 64 * 1024;
 // Body bytes of a redirect answer read and dropped before the connection is
 // closed.
 inline constexpr std::size_t kMaxRedirectBody = 64 * 1024;
-// Longest catalogue body.
+// Longest catalogue body, whatever its Content-Length says.
 inline constexpr std::uint64_t kMaxCatalogueBody = 16ull * 1024 * 1024;
-// A data file's body without Content-Length may reach
-// max(kMinDataBodyLimit, kDataBodySizeFactor x the entry's SIZE).
+// A data file's body may reach max(kMinDataBodyLimit, kDataBodySizeFactor x
+// the entry's SIZE), whatever its Content-Length says.
 inline constexpr std::uint64_t kMinDataBodyLimit = 64ull * 1024 * 1024;
 inline constexpr std::uint64_t kDataBodySizeFactor = 4;
 // The progress bar and the window's message pump run at least this often

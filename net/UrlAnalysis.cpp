@@ -12,12 +12,14 @@ constexpr std::string_view kHttp = "http://";
 constexpr std::string_view kHttps = "https://";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 }  // namespace
 
 bool IsHttpsUrl(std::string_view url) { return url.starts_with(kHttps); }
 
 int AnalyzeURL(std::string_view url, std::string& host, std::string& path, int* port) {
+  if (std::any_of(url.begin(), url.end(), IsControl)) return 0;
   std::size_t hostStart = 0;
   int defaultPort = kHttpPort;
   if (url.starts_with(kHttp)) {
@@ -50,6 +52,25 @@ int AnalyzeURL(std::string_view url, std::string& host, std::string& path, int* 
   if (pos < url.size() && url[pos] != '/') return 0;
   path = pos < url.size() ? std::string(url.substr(pos)) : std::string("/");
   return 1;
+}
+
+std::string UrlRefusal(std::string_view url) {
+  std::string host;
+  std::string path;
+  int port = 0;
+  if (AnalyzeURL(url, host, path, &port) == 1) return {};
+  if (std::any_of(url.begin(), url.end(), IsControl)) return "it holds a control character";
+  if (!url.starts_with(kHttp) && !url.starts_with(kHttps))
+    return "it starts neither with http:// nor with https://";
+  return "the port is followed by something other than '/'";
+}
+
+std::string RedirectRefusal(std::string_view from, std::string_view to) {
+  std::string why = UrlRefusal(to);
+  if (!why.empty()) return why;
+  if (to.find(' ') != std::string_view::npos) return "it holds a blank";
+  if (IsHttpsUrl(from) && !IsHttpsUrl(to)) return "it leaves https for plain http";
+  return {};
 }
 
 std::string NormalizeUrlPath(std::string path) {

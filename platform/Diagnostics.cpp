@@ -26,14 +26,17 @@ bool DiagnosticsWanted() {
 }
 
 void Diagnose(const std::string& line) {
+  // Much of a line is server text: whoever reads it, nothing in it may
+  // command a terminal.
+  const std::string escaped = EscapeControls(line);
   DiagnosticSink sink;
   {
     std::lock_guard lock(gMutex);
     sink = gSink;
-    for (DiagnosticCapture* capture : gCaptures) capture->lines_.push_back(line);
+    for (DiagnosticCapture* capture : gCaptures) capture->lines_.push_back(escaped);
   }
   // Called outside the lock: a sink may itself report.
-  if (sink) sink(line);
+  if (sink) sink(escaped);
 }
 
 void DiagnoseSystemError(const std::string& what, int error) {
@@ -72,6 +75,64 @@ std::string DiagnosticCapture::Joined() const {
     joined += line;
   }
   return joined;
+}
+
+std::string EscapeControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  const auto escape = [&](unsigned char byte) {
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  };
+  const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto continuation = [&](std::size_t i) {
+    return i < text.size() && (byteAt(i) & 0xC0) == 0x80;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = byteAt(i);
+    if (c < 0x20 || c == 0x7F) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // The length of a well-formed UTF-8 sequence starting here, or 0
+    // (overlong forms, surrogates and values past U+10FFFF are not).
+    std::size_t length = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = continuation(i + 1) ? 2 : 0;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      const unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char hi = c == 0xED ? 0x9F : 0xBF;
+      length = i + 2 < text.size() && byteAt(i + 1) >= lo && byteAt(i + 1) <= hi &&
+                       continuation(i + 2)
+                   ? 3
+                   : 0;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      const unsigned char lo = c == 0xF0 ? 0x90 : 0x80;
+      const unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;
+      length = i + 3 < text.size() && byteAt(i + 1) >= lo && byteAt(i + 1) <= hi &&
+                       continuation(i + 2) && continuation(i + 3)
+                   ? 4
+                   : 0;
+    }
+    // C1 controls (U+0080..U+009F) are commands to some terminals too.
+    if (length == 2 && c == 0xC2 && byteAt(i + 1) < 0xA0) length = 0;
+    if (length == 0) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
 }
 
 std::string RedactUrl(std::string_view url) {

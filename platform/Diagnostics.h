@@ -6,7 +6,9 @@
 // log). Without a sink nothing is formatted or printed.
 //
 // A line never holds a secret: URLs are reported without their user
-// information.
+// information. A line never holds a control character either: much of it is
+// server text (status lines, redirect targets), and a terminal obeys the
+// escape sequences such text may carry; Diagnose escapes them.
 #pragma once
 
 #include <functional>
@@ -23,7 +25,7 @@ void SetDiagnosticSink(DiagnosticSink sink);
 // True when a sink is set or a capture is alive: callers may skip building
 // a line otherwise.
 bool DiagnosticsWanted();
-// Hands `line` to the sink, if any.
+// Hands EscapeControls(line) to the sink, if any, and to the live captures.
 void Diagnose(const std::string& line);
 // "what: <strerror(error)>", e.g. "open /a/b: No such file or directory".
 void DiagnoseSystemError(const std::string& what, int error);
@@ -52,6 +54,12 @@ class DiagnosticCapture {
   friend void Diagnose(const std::string& line);
   std::vector<std::string> lines_;
 };
+
+// `text` with every byte that a terminal could take as a command written as
+// "\xNN" (lower-case hex): C0 controls and DEL, the C1 controls (U+0080 to
+// U+009F, written as their two UTF-8 bytes), and bytes that are not part of
+// well-formed UTF-8. Everything else, other UTF-8 text included, stays.
+std::string EscapeControls(std::string_view text);
 
 // `url` without "user:password@" in its authority.
 std::string RedactUrl(std::string_view url);

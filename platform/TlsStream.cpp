@@ -165,6 +165,9 @@ ssize_t TlsStream::Receive(char* buffer, std::size_t size) {
     if (!WaitAfter(rc)) {
       m_lastError = TakeOpenSslError();
       m_usable = false;
+      // A stream cut without close_notify ends here too ("unexpected eof
+      // while reading"): no end of the body, a failure.
+      if (!m_lastError.empty()) Diagnose("TLS receive: " + m_lastError);
       return -1;
     }
   }

@@ -5,7 +5,9 @@
 #   scripts/test.sh --sanitize   the same suite built with AddressSanitizer
 #                                and UndefinedBehaviorSanitizer in
 #                                ./build-asan, then every fuzz harness once
-#                                over its corpus (scripts/fuzz.sh)
+#                                over its corpus and then fuzzing for
+#                                DEVIDU_FUZZ_SECONDS (default 20) seconds
+#                                each (scripts/fuzz.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -24,6 +26,9 @@ if [[ ${1:-} == --sanitize ]]; then
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 600
   scripts/fuzz.sh --regression
+  # A short run of each harness besides the corpus: a harness whose model
+  # no longer follows the code fails here, not only in a long local run.
+  scripts/fuzz.sh "${DEVIDU_FUZZ_SECONDS:-20}"
   exit
 fi
 # -----------------------------------------------------------------------------

@@ -27,7 +27,9 @@
 //    never take bytes past it from the connection, stop there whatever the
 //    connection does next, and report an end before it as a failure; a
 //    block never exceeds the size asked for;
-//  - a Location value or a captured header value has no blanks around it.
+//  - a Location value or a captured header value has no blanks around it;
+//  - a head with a Transfer-Encoding header line never opens a body (0) or
+//    is followed as a redirect (2): the answer has one framing only.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -197,6 +199,26 @@ std::optional<std::size_t> ModelHeadEnd(std::string_view bytes) {
   return std::nullopt;
 }
 
+// Whether a line of the head (up to its blank line) names
+// Transfer-Encoding, the lines cut as ReceiveLine cuts them.
+bool ModelHasTransferEncoding(std::string_view bytes) {
+  const std::optional<std::size_t> end = ModelHeadEnd(bytes);
+  if (!end) return false;
+  const std::vector<int> lines = ModelLines(bytes.substr(0, *end), false, false);
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    std::string_view line = bytes.substr(offset, static_cast<std::size_t>(lines[i]));
+    offset += static_cast<std::size_t>(lines[i]);
+    if (i == 0) continue;
+    line = line.substr(0, line.find('\0'));
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    if (platform::EqualsNoCase(platform::TrimRight(line.substr(0, colon)), "Transfer-Encoding"))
+      return true;
+  }
+  return false;
+}
+
 struct Exchange {
   int head = -1;
   bool hasLength = false;
@@ -276,6 +298,7 @@ void CheckExchange(const Script& s) {
     FUZZ_CHECK(platform::Trim(x.location) == x.location);
   }
   if (x.headerValue != "\n-") FUZZ_CHECK(platform::Trim(x.headerValue) == x.headerValue);
+  if (x.head == 0 || x.head == 2) FUZZ_CHECK(!ModelHasTransferEncoding(s.answer));
   if (x.head == 2)
     FUZZ_CHECK(x.received <= net::kMaxHeadSize + net::kMaxRedirectBody);
   else

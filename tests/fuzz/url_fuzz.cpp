@@ -4,15 +4,18 @@
 // Invariants:
 //  - an accepted URL is put back together from its parts: the scheme, the
 //    host (no '/' or ':' in it), optionally ':' and a run of digits that
-//    gives the port (saturating at INT_MAX), then the path, which starts
-//    with '/' and is "/" only when the URL ends after host or port; the
-//    default port is 443 exactly for https;
-//  - a refused URL lacks the scheme, or has something other than '/' after
-//    the host or port;
+//    gives the port (saturating at INT_MAX; a ':' without digits gives the
+//    scheme's default as no ':' does), then the path, which starts with '/'
+//    and is "/" only when the URL ends after host or port; the default port
+//    is 443 exactly for https;
+//  - a refused URL lacks the scheme, holds a control character, or has
+//    something other than '/' after the host or port, and UrlRefusal says
+//    why; an accepted one gets no reason;
 //  - NormalizeUrlPath changes every backslash into '/' and nothing else;
 //  - a data file's URL built from an accepted catalogue URL that has a path
 //    is accepted and stays on the same server and port, below the
 //    catalogue's folder.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +28,7 @@ namespace devidu::fuzz {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 struct Parts {
   int result = -1;
@@ -40,8 +44,9 @@ Parts Analyze(std::string_view url) {
 
 void CheckAnalysis(std::string_view url, const Parts& p) {
   FUZZ_CHECK(p.result == 0 || p.result == 1);
+  FUZZ_CHECK(net::UrlRefusal(url).empty() == (p.result == 1));
   const std::size_t scheme = url.starts_with("http://") ? 7 : url.starts_with("https://") ? 8 : 0;
-  if (scheme == 0) {
+  if (scheme == 0 || std::any_of(url.begin(), url.end(), IsControl)) {
     FUZZ_CHECK(p.result == 0);
     return;
   }
@@ -49,8 +54,9 @@ void CheckAnalysis(std::string_view url, const Parts& p) {
   std::size_t pos = hostEnd == std::string_view::npos ? url.size() : hostEnd;
   long long port = scheme == 8 ? 443 : 80;
   if (pos < url.size() && url[pos] == ':') {
-    port = 0;
-    for (++pos; pos < url.size() && IsDigit(url[pos]); ++pos)
+    ++pos;
+    if (pos < url.size() && IsDigit(url[pos])) port = 0;
+    for (; pos < url.size() && IsDigit(url[pos]); ++pos)
       port = std::min<long long>(port * 10 + (url[pos] - '0'), INT_MAX);
   }
   const bool accepted = pos == url.size() || url[pos] == '/';
@@ -87,9 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string fileUrl = net::MakeUrl(url, relative);
   const fuzz::Parts fileParts = fuzz::Analyze(fileUrl);
   fuzz::CheckAnalysis(fileUrl, fileParts);
-  // A catalogue URL with a path: the data file comes from the same server.
+  // A catalogue URL with a path: the data file comes from the same server,
+  // unless its DATA holds a control character, which refuses it.
   const std::size_t scheme = url.find("//");
-  if (parts.result == 1 && url.find('/', scheme + 2) != std::string_view::npos) {
+  const bool controlInData = std::any_of(relative.begin(), relative.end(), fuzz::IsControl);
+  if (controlInData) FUZZ_CHECK(fileParts.result == 0);
+  if (parts.result == 1 && !controlInData && url.find('/', scheme + 2) != std::string_view::npos) {
     FUZZ_CHECK(fileParts.result == 1);
     FUZZ_CHECK(fileParts.host == parts.host && fileParts.port == parts.port);
     const std::string folder = parts.path.substr(0, parts.path.rfind('/') + 1);

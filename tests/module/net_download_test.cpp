@@ -192,7 +192,9 @@ TEST(CatalogueDownload, WritesOneLineEndPerLineAsUtf8) {
     const std::string name = platform::FileName(path);
     EXPECT_TRUE(name.starts_with("ELU") && name.ends_with(".tmp")) << name;
     EXPECT_EQ(ReadAll(path), StoredCopy(c.expected));
-    EXPECT_EQ(server.Requests().at(0), "GET /data/u.ini HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(server.Requests().at(0),
+              platform::Format("GET /data/u.ini HTTP/1.0\r\nHost: 127.0.0.1:%d\r\n\r\n",
+                               server.Port()));
   }
 }
 
@@ -211,6 +213,11 @@ TEST(CatalogueDownload, EightBitLinesAreStoredAsUtf8) {
       {"auto", "A=データ\r\n" + cp932 + "\r\n", "A=データ\nNAME=彗星軌道要素表\n"},
       {"cp932", cp932 + "\n", "NAME=彗星軌道要素表\n"},
       {"utf-8", "A=データ\n", "A=データ\n"},
+      // A body with the UTF-8 byte-order mark is UTF-8 whatever the code
+      // page, as a file with it is; the copy has one mark, not two.
+      {"auto", "\xEF\xBB\xBF" "A=データ\r\n", "A=データ\n"},
+      {"cp932", "\xEF\xBB\xBF" "NAME=彗星軌道要素表\r\nB=表\n", "NAME=彗星軌道要素表\nB=表\n"},
+      {"utf-8", "\xEF\xBB\xBF", "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.codePage) + ": " + c.body);
@@ -284,7 +291,9 @@ TEST(CatalogueDownload, FollowsRedirectsAndDataFileUrlsComeFromTheLastTarget) {
 
   const OneDownload download = DownloadOne("sub\\a.dat", 3000, settings, feedback);
   ASSERT_EQ(download.Result, 1);
-  EXPECT_EQ(last.Requests().at(1), "GET /y/sub/a.dat HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(last.Requests().at(1),
+            platform::Format("GET /y/sub/a.dat HTTP/1.0\r\nHost: 127.0.0.1:%d\r\n\r\n",
+                             last.Port()));
   EXPECT_EQ(ReadAll(download.Item.LocalFile), data);
   EXPECT_TRUE(feedback.Messages.empty());
 }

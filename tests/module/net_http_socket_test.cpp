@@ -108,7 +108,160 @@ TEST(ReceiveHeader, ClassifiesAnswersFromTheScriptedServer) {
     }
     socket.Close();
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0], "GET /u.ini HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(server.Requests()[0],
+              platform::Format("GET /u.ini HTTP/1.0\r\nHost: 127.0.0.1:%d\r\n\r\n", server.Port()));
+  }
+}
+
+// Counts the bytes taken from the stream under it.
+class CountingStream final : public platform::ByteStream {
+ public:
+  CountingStream(std::deque<std::string> pieces, std::size_t& received)
+      : m_inner(std::move(pieces)), m_received(received) {}
+  ssize_t Send(const char* data, std::size_t size) override { return m_inner.Send(data, size); }
+  ssize_t Receive(char* buffer, std::size_t size) override {
+    const ssize_t n = m_inner.Receive(buffer, size);
+    if (n > 0) m_received += static_cast<std::size_t>(n);
+    return n;
+  }
+  void Close() override { m_inner.Close(); }
+
+ private:
+  MemoryStream m_inner;
+  std::size_t& m_received;
+};
+
+// The request asks for no coding and speaks HTTP/1.0: an answer framed in
+// any other way than by one Content-Length or by the end is broken, for a
+// body and for a redirect; a failing status stays a failing status.
+TEST(ReceiveHeader, AcceptsOneFramingOnly) {
+  const auto ok = [](const std::string& headers) {
+    return "HTTP/1.1 200 OK\r\n" + headers + "\r\nbody\n";
+  };
+  struct Case {
+    const char* name;
+    std::string answer;
+    int expected;
+  } cases[] = {
+      {"one length", ok("Content-Length: 5\r\n"), 0},
+      {"the same length twice", ok("Content-Length: 5\r\ncontent-length:5\r\n"), 0},
+      {"two different lengths", ok("Content-Length: 5\r\nContent-Length: 4\r\n"), 1},
+      {"a list of lengths", ok("Content-Length: 5, 5\r\n"), 1},
+      {"a negative length", ok("Content-Length: -5\r\n"), 1},
+      {"a hexadecimal length", ok("Content-Length: 0x5\r\n"), 1},
+      {"a length past 64 bits", ok("Content-Length: 18446744073709551616\r\n"), 1},
+      {"an empty length", ok("Content-Length:\r\n"), 1},
+      {"a header that only starts like the length", ok("Content-Length-Hint: x\r\n"), 0},
+      {"chunked", ok("Transfer-Encoding: chunked\r\n"), 1},
+      {"any transfer coding", ok("transfer-encoding: identity\r\n"), 1},
+      {"gzip", ok("Content-Encoding: gzip\r\n"), 1},
+      {"identity", ok("CONTENT-ENCODING: Identity\r\n"), 0},
+      {"a redirect with a transfer coding",
+       "HTTP/1.1 302 Found\r\nLocation: http://a.test/\r\nTransfer-Encoding: chunked\r\n\r\n", 1},
+      {"a redirect with two lengths",
+       "HTTP/1.1 302 Found\r\nContent-Length: 1\r\nLocation: http://a.test/\r\n"
+       "Content-Length: 2\r\n\r\nab",
+       1},
+      {"a failing status whatever its framing",
+       "HTTP/1.1 404 Not Found\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CHttpSocket socket;
+    AttachMemory(socket, {c.answer});
+    std::string location;
+    EXPECT_EQ(socket.ReceiveHeader(location), c.expected);
+    if (c.expected == 0) {
+      std::string line;
+      EXPECT_EQ(socket.ReceiveLine(line, 0), 5);
+      EXPECT_EQ(line, "body\n");
+    }
+  }
+}
+
+// A redirect's body is dropped up to its length and no further, so a server
+// that keeps the connection open costs no wait; without a length it runs
+// to the end of the connection.
+TEST(ReceiveHeader, RedirectBodiesAreSkippedUpToTheirLength) {
+  const std::string head = "HTTP/1.1 302 Found\r\nLocation: http://a.test/b\r\n";
+  struct Case {
+    const char* name;
+    std::deque<std::string> pieces;
+    std::size_t received;
+  } cases[] = {
+      {"length 0", {head + "Content-Length: 0\r\n\r\n", "never read"}, head.size() + 21},
+      {"length 5 in pieces",
+       {head + "Content-Length: 5\r\n\r\nhe", "llo", "never read"},
+       head.size() + 26},
+      {"no length", {head + "\r\nhe", "llo", "read too"}, head.size() + 2 + 5 + 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t received = 0;
+    CHttpSocket socket;
+    socket.Attach(std::make_unique<CountingStream>(c.pieces, received));
+    std::string location;
+    EXPECT_EQ(socket.ReceiveHeader(location), 2);
+    EXPECT_EQ(location, "http://a.test/b");
+    EXPECT_EQ(received, c.received);
+  }
+}
+
+// LimitBody caps a body whatever its head says: an announced length above
+// the cap hands out nothing, a body without length stops at the cap.
+TEST(LimitBody, CapsTheBodyWithOrWithoutLength) {
+  const std::string body(3000, 'x');
+  const std::string lines = std::string(1000, 'y') + "\n" + std::string(1000, 'z') + "\n";
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::uint64_t limit;
+    bool lines;
+    std::size_t handedOut;
+    int last;
+  } cases[] = {
+      {"length at the cap", "HTTP/1.0 200 OK\r\nContent-Length: 3000\r\n\r\n" + body, 3000,
+       false, 3000, 0},
+      {"length above the cap, part of the body buffered",
+       "HTTP/1.0 200 OK\r\nContent-Length: 3000\r\n\r\n" + body, 2999, false, 0, -1},
+      {"length above the cap, lines",
+       "HTTP/1.0 200 OK\r\nContent-Length: 2002\r\n\r\n" + lines, 2001, true, 0, -1},
+      {"no length, at the cap", "HTTP/1.0 200 OK\r\n\r\n" + body, 3000, false, 3000, 0},
+      {"no length, past the cap", "HTTP/1.0 200 OK\r\n\r\n" + body + body, 4000, false,
+       3100, -1},
+      {"no length, lines past the cap", "HTTP/1.0 200 OK\r\n\r\n" + lines + lines, 3000, true,
+       0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CHttpSocket socket;
+    // The head comes with 100 bytes of the body, the rest in pieces of 3000.
+    const std::size_t headEnd = c.answer.find("\r\n\r\n") + 4 + 100;
+    std::deque<std::string> pieces = {c.answer.substr(0, headEnd)};
+    for (std::size_t at = headEnd; at < c.answer.size(); at += 3000)
+      pieces.push_back(c.answer.substr(at, 3000));
+    AttachMemory(socket, pieces);
+    std::string location;
+    ASSERT_EQ(socket.ReceiveHeader(location), 0);
+    socket.LimitBody(c.limit);
+    std::size_t handedOut = 0;
+    int r = 0;
+    for (;;) {
+      if (c.lines) {
+        std::string line;
+        r = socket.ReceiveLine(line, 0);
+      } else {
+        char block[3000];
+        r = socket.ReceiveBody(block, sizeof block);
+      }
+      if (r <= 0) break;
+      handedOut += static_cast<std::size_t>(r);
+    }
+    EXPECT_EQ(r, c.last);
+    EXPECT_LE(handedOut, c.limit);
+    if (!c.lines) {
+      EXPECT_EQ(handedOut, c.handedOut);
+    }
   }
 }
 
@@ -451,14 +604,16 @@ TEST(OpenHttpConnection, ConnectsToTheUrlsOwnPortOrToTheProxy) {
   LoopbackServer origin({test::Reply("HTTP/1.0 200 OK\r\n\r\norigin\n")});
   LoopbackServer proxy({test::Reply("HTTP/1.0 200 OK\r\n\r\nproxy\n")});
   const std::string url = origin.Url("/data/a.ini");
+  // The origin's port is no scheme's default: the Host line names it.
+  const std::string hostLine = platform::Format("Host: 127.0.0.1:%d\r\n", origin.Port());
   struct Case {
     const char* name;
     int useProxy;
     const char* body;
     std::string request;
   } cases[] = {
-      {"direct", 0, "origin\n", "GET /data/a.ini HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n"},
-      {"proxy form", 1, "proxy\n", "GET " + url + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n"},
+      {"direct", 0, "origin\n", "GET /data/a.ini HTTP/1.0\r\n" + hostLine + "\r\n"},
+      {"proxy form", 1, "proxy\n", "GET " + url + " HTTP/1.0\r\n" + hostLine + "\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -42,6 +42,11 @@ TEST(AnalyzeUrl, AcceptsAndSplitsAsDocumented) {
       {"http://example.test?ver=12.0", 1, "example.test?ver=12.0", "/", 80},
       {"http://example.test/u.cgi?ver=12.0#top", 1, "example.test", "/u.cgi?ver=12.0#top", 80},
       {"http://user@example.test/%41", 1, "user@example.test", "/%41", 80},
+      // A control character anywhere would end or split the request line.
+      {"http://example.test/a\rHost: evil", 0, "", "", 0},
+      {"http://example.test/a\nb", 0, "", "", 0},
+      {"http://exa\x1bmple.test/a", 0, "", "", 0},
+      {"http://example.test/a\x7f", 0, "", "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -54,6 +59,37 @@ TEST(AnalyzeUrl, AcceptsAndSplitsAsDocumented) {
       EXPECT_EQ(path, c.path);
       EXPECT_EQ(port, c.port);
     }
+  }
+}
+
+// Why a URL or a redirect target is refused: every refusal has a reason,
+// and what AnalyzeURL accepts has none.
+TEST(UrlRefusal, NamesTheReasonOfEveryRefusal) {
+  struct Case {
+    const char* from;
+    std::string to;
+    const char* urlWhy;       // UrlRefusal(to)
+    const char* redirectWhy;  // RedirectRefusal(from, to)
+  } cases[] = {
+      {"http://a.test/u.ini", "http://b.test/u.ini", "", ""},
+      {"http://a.test/u.ini", "https://b.test/u.ini", "", ""},
+      {"https://a.test/u.ini", "https://b.test:8443/u.ini", "", ""},
+      {"https://a.test/u.ini", "http://b.test/u.ini", "", "it leaves https for plain http"},
+      {"https://a.test/u.ini", "/relative/u.ini", "it starts neither with http:// nor with https://",
+       "it starts neither with http:// nor with https://"},
+      {"http://a.test/u.ini", "http://b.test/u.ini\rX-Injected: 1", "it holds a control character",
+       "it holds a control character"},
+      {"http://a.test/u.ini", std::string("http://b.test/\0u.ini", 21),
+       "it holds a control character", "it holds a control character"},
+      {"http://a.test/u.ini", "http://b.test/my file.ini", "", "it holds a blank"},
+      {"http://a.test/u.ini", "http://b.test:8o/u.ini",
+       "the port is followed by something other than '/'",
+       "the port is followed by something other than '/'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    EXPECT_EQ(UrlRefusal(c.to), c.urlWhy);
+    EXPECT_EQ(RedirectRefusal(c.from, c.to), c.redirectWhy);
   }
 }
 
@@ -92,10 +128,22 @@ TEST(HttpRequest, TextIsExactForDirectProxyAndTunnel) {
     const char* url;
     const char* expected;
   } cases[] = {
+      // A port other than the scheme's own is part of the Host line.
       {&direct, "http://example.test:81/a/b.ini?x=1",
-       "GET /a/b.ini?x=1 HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+       "GET /a/b.ini?x=1 HTTP/1.0\r\nHost: example.test:81\r\n\r\n"},
       {&proxied, "http://example.test:81/a/b.ini?x=1",
-       "GET http://example.test:81/a/b.ini?x=1 HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+       "GET http://example.test:81/a/b.ini?x=1 HTTP/1.0\r\nHost: example.test:81\r\n\r\n"},
+      {&direct, "https://example.test:8443/a/b.ini",
+       "GET /a/b.ini HTTP/1.0\r\nHost: example.test:8443\r\n\r\n"},
+      // The scheme's own port, written or not, keeps the Host line bare.
+      {&direct, "http://example.test:80/a/b.ini",
+       "GET /a/b.ini HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+      {&direct, "http://example.test:/a/b.ini",
+       "GET /a/b.ini HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+      {&direct, "https://example.test:443/a/b.ini",
+       "GET /a/b.ini HTTP/1.0\r\nHost: example.test\r\n\r\n"},
+      {&direct, "https://example.test:80/a/b.ini",
+       "GET /a/b.ini HTTP/1.0\r\nHost: example.test:80\r\n\r\n"},
       // Inside the CONNECT tunnel the request is addressed as to the server.
       {&proxied, "https://example.test/a/b.ini",
        "GET /a/b.ini HTTP/1.0\r\nHost: example.test\r\n\r\n"},
