@@ -20,6 +20,7 @@
 #include "devidu/platform/IniFile.h"
 #include "devidu/platform/Sha256.h"
 #include "devidu/platform/Text.h"
+#include "devidu/res/StringIds.h"
 #include "devidu/ui/Resources.h"
 
 namespace devidu::app {
@@ -28,7 +29,7 @@ int RunCatalogue(const CatalogueOptions& options) {
   net::ApplyCodePageSetting();
   auto ini = platform::IniFile::Load(options.Path);
   if (!ini || !IsCatalogue(*ini)) {
-    PrintError(ui::LoadString(30166));
+    PrintError(ui::LoadString(res::kMsgNotACatalogue));
     return kExitFailed;
   }
   std::vector<CUpdateObject> entries;

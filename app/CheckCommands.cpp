@@ -24,7 +24,7 @@
 #include "devidu/checks/CQelStartCheck.h"
 #include "devidu/host/CCommonNetwork.h"
 #include "devidu/host/StandInEngine.h"
-#include "devidu/platform/Interruption.h"
+#include "devidu/host/RunControl.h"
 #include "devidu/platform/Text.h"
 #include "devidu/ui/Backend.h"
 #include "devidu/ui/HeadlessBackend.h"
@@ -124,7 +124,7 @@ int RunUpdaterCheck(const UpdaterCheckOptions& options) {
   if (!uri.empty()) PrintResult(uri);
   if (result != 1) {
     // An interruption is reported once, by main.
-    if (!platform::InterruptionRequested()) PrintError("devidu: the updater check failed");
+    if (!InterruptionRequested()) PrintError("devidu: the updater check failed");
   } else if (uri.empty()) {
     PrintError("devidu: the server named no updater address");
   }

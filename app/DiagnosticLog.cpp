@@ -9,8 +9,10 @@
 #include <ctime>
 
 #include "app/Console.h"
+#include "devidu/host/RunControl.h"
 #include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Files.h"
+#include "devidu/platform/UserFolders.h"
 
 namespace devidu::app {
 namespace {
@@ -19,14 +21,6 @@ namespace {
 constexpr off_t kMaxLogBytes = 1024 * 1024;
 
 std::string gPrefix = "devidu";
-
-std::string StateFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return state;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') return {};
-  return std::string(home) + "/.local/state";
-}
 
 std::string Timestamp() {
   const std::time_t now = std::time(nullptr);
@@ -40,7 +34,7 @@ std::string Timestamp() {
 }  // namespace
 
 std::string LogFilePath() {
-  const std::string folder = StateFolder();
+  const std::string folder = platform::StateFolder();
   return folder.empty() ? std::string() : folder + "/Kestrelle/devidu.log";
 }
 
@@ -63,10 +57,15 @@ void LogLine(const std::string& line) {
 
 void StartDiagnostics(bool verbose, const std::string& command) {
   gPrefix = "devidu[" + std::to_string(::getpid()) + "] " + command;
-  platform::SetDiagnosticSink([verbose](const std::string& line) {
+  auto sink = [verbose](const std::string& line) {
     if (verbose) PrintError("devidu: " + line);
     LogLine(line);
-  });
+  };
+  // The module reports into libdevidu's sink; the program's own use of the
+  // platform layer (reading a catalogue file for `devidu catalogue`) into
+  // the program's copy of it.
+  SetCauseSink(sink);
+  platform::SetDiagnosticSink(sink);
 }
 
 }  // namespace devidu::app

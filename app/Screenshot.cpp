@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "devidu/platform/UserFolders.h"
 #include "devidu/ui/Dialog.h"
 #ifdef DEVIDU_WITH_QT
 #include "devidu/ui/qt/WindowPicture.h"
@@ -32,8 +33,7 @@ struct ScreenFile {
 bool UseOffscreenScreen() {
   static ScreenFile file;
   if (file.path.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/devidu-screen-XXXXXX.json";
+    std::string name = platform::TempFolder() + "/devidu-screen-XXXXXX.json";
     const int fd = ::mkstemps(name.data(), 5);
     if (fd < 0) return false;
     const std::string text = kScreenDescription;

@@ -4,7 +4,7 @@
 
 #include "app/Console.h"
 #include "app/ExitCode.h"
-#include "devidu/platform/Interruption.h"
+#include "devidu/host/RunControl.h"
 #include "devidu/ui/Backend.h"
 #ifdef DEVIDU_WITH_QT
 #include "devidu/ui/qt/QtBackend.h"
@@ -26,8 +26,8 @@ bool HasDisplay() {
 int RunWithWindows(const std::function<int()>& body) {
   // A window's event loop does not poll for signals: there, a signal ends
   // the program as it does any other, and nothing opens after one arrived.
-  if (platform::InterruptionRequested()) return 2;
-  platform::RemoveInterruptionHandlers();
+  if (InterruptionRequested()) return 2;
+  RemoveInterruptionHandlers();
 #ifdef DEVIDU_WITH_QT
   if (!HasDisplay()) {
     PrintError(

@@ -4,7 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Console.h"
-#include "devidu/platform/Interruption.h"
+#include "devidu/host/RunControl.h"
 #include "devidu/res/ModuleResources.h"
 
 namespace {
@@ -12,11 +12,11 @@ namespace {
 // An interrupted command has cleaned up on its way out; this is the one
 // line that says so, and the status a shell expects of such a signal.
 int ReportInterruption() {
-  const int signal = devidu::platform::InterruptionSignal();
+  const int signal = devidu::InterruptionSignal();
   const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
   devidu::app::PrintError(std::string("devidu: interrupted by ") + name +
                           "; the run was stopped and cleaned up");
-  return devidu::platform::InterruptionExitStatus();
+  return devidu::InterruptionExitStatus();
 }
 
 }  // namespace
@@ -24,10 +24,10 @@ int ReportInterruption() {
 int main(int argc, char** argv) {
   // Long work polls for these signals and stops cleanly at a block or step
   // boundary instead of dying in the middle of it.
-  devidu::platform::InstallInterruptionHandlers();
+  devidu::InstallInterruptionHandlers();
   std::setlocale(LC_ALL, "");
   devidu::res::InstallResources();
   const int code = devidu::app::RunCommandLine(argc, argv);
-  if (devidu::platform::InterruptionRequested()) return ReportInterruption();
+  if (devidu::InterruptionRequested()) return ReportInterruption();
   return code;
 }

@@ -5,11 +5,12 @@
 // After Yes the host calls CQelStartCheck::StartUpdate.
 #pragma once
 
+#include "devidu/Export.h"
 #include "devidu/checks/YesNoPromptDialog.h"
 
 namespace devidu {
 
-class CCheckOnBootDlg : public YesNoPromptDialog {
+class DEVIDU_EXPORT CCheckOnBootDlg : public YesNoPromptDialog {
  public:
   static constexpr int kTemplateId = 30103;
 

@@ -6,11 +6,12 @@
 // host's.
 #pragma once
 
+#include "devidu/Export.h"
 #include "devidu/checks/YesNoPromptDialog.h"
 
 namespace devidu {
 
-class CCheckUpdaterDlg : public YesNoPromptDialog {
+class DEVIDU_EXPORT CCheckUpdaterDlg : public YesNoPromptDialog {
  public:
   static constexpr int kTemplateId = 30241;
   static constexpr int kModuleIcon = 30018;

@@ -11,11 +11,12 @@
 
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/net/ConnectionSettings.h"
 
 namespace devidu {
 
-class CDevIduaterCheck : public net::ConnectionSettings {
+class DEVIDU_EXPORT CDevIduaterCheck : public net::ConnectionSettings {
  public:
   static constexpr const char* kUpdaterUriHeader = "X-Kestrelle-Updater-Uri";
   static constexpr const char* kDefaultUpdaterVersion = "12.0";

@@ -5,11 +5,12 @@
 // Modal result 1 after OK; GetUpdMsg as PromptDialog says.
 #pragma once
 
+#include "devidu/Export.h"
 #include "devidu/checks/PromptDialog.h"
 
 namespace devidu {
 
-class CFailOnBootDlg : public PromptDialog {
+class DEVIDU_EXPORT CFailOnBootDlg : public PromptDialog {
  public:
   static constexpr int kTemplateId = 30104;
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/apply/UpdateResult.h"
 #include "devidu/catalogue/UpdateObject.h"
 #include "devidu/host/CCorCvo.h"
@@ -26,7 +27,7 @@ namespace devidu {
 // The four connection settings (Url, UseProxy, ProxyAddress, ProxyPort) are
 // the shared net::ConnectionSettings, so the one download implementation
 // works on this object's own Url and a redirect it follows sticks here.
-class CQelStartCheck : public net::ConnectionSettings {
+class DEVIDU_EXPORT CQelStartCheck : public net::ConnectionSettings {
  public:
   // UpdateCheck's results.
   static constexpr int kNewData = 0;

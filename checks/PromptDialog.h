@@ -10,12 +10,13 @@
 // equals the box's state.
 #pragma once
 
+#include "devidu/Export.h"
 #include "devidu/ui/Dialog.h"
 #include "devidu/ui/DialogWindow.h"
 
 namespace devidu {
 
-class PromptDialog : public ui::Dialog {
+class DEVIDU_EXPORT PromptDialog : public ui::Dialog {
  public:
   static constexpr int kIcon = 30020;
   static constexpr int kCheckShowMessage = 30017;

@@ -4,11 +4,12 @@
 // inverting the flag once as PromptDialog says.
 #pragma once
 
+#include "devidu/Export.h"
 #include "devidu/checks/PromptDialog.h"
 
 namespace devidu {
 
-class YesNoPromptDialog : public PromptDialog {
+class DEVIDU_EXPORT YesNoPromptDialog : public PromptDialog {
  public:
   static constexpr int kYes = 30018;
   static constexpr int kNo = 30019;

@@ -36,8 +36,7 @@ namespace devidu {
 namespace {
 
 using namespace res;  // the string table's ids
-// The prefix of the downloads' temporary files and folders.
-constexpr const char* kTempPrefix = "ELU";
+using platform::kTempPrefix;
 constexpr int kIdClose = 2;
 
 // Controls of the update source, in the order they are disabled after a

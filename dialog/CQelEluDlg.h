@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/apply/UpdateResult.h"
 #include "devidu/catalogue/UpdateObject.h"
 #include "devidu/host/CCorCvo.h"
@@ -36,7 +37,7 @@ namespace devidu {
 
 class CQelEluDlgFeedback;
 
-class CQelEluDlg : public CCvoDialog {
+class DEVIDU_EXPORT CQelEluDlg : public CCvoDialog {
  public:
   // Control ids the dialog's members address.
   static constexpr int kTemplateId = 30102;

@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/ui/MessageBoxFeedback.h"
 
 namespace devidu {
 
 class CQelEluDlg;
 
-class CQelEluDlgFeedback : public ui::MessageBoxFeedback {
+class DEVIDU_EXPORT CQelEluDlgFeedback : public ui::MessageBoxFeedback {
  public:
   explicit CQelEluDlgFeedback(CQelEluDlg& dialog) : dialog_(dialog) {}
 

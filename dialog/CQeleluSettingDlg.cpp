@@ -3,13 +3,14 @@
 #include "devidu/host/CCvoTheme.h"
 #include "devidu/host/HelpPage.h"
 #include "devidu/res/ModuleResources.h"
+#include "devidu/res/StringIds.h"
 #include "devidu/ui/Resources.h"
 
 namespace devidu {
 namespace {
 
 constexpr int kProxyCheck = 31000;
-constexpr int kDescriptionText = 30187;
+constexpr int kDescriptionText = res::kMsgProxyDescription;
 
 // The port as typed: its leading decimal digits, 0 when there are none.
 int ReadUnsigned(const std::string& text) {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/host/CCvoCheckBox.h"
 #include "devidu/host/CCvoDialog.h"
 #include "devidu/host/CCvoEdit.h"
@@ -18,7 +19,7 @@
 
 namespace devidu {
 
-class CQeleluSettingDlg : public CCvoDialog {
+class DEVIDU_EXPORT CQeleluSettingDlg : public CCvoDialog {
  public:
   static constexpr int kTemplateId = 30101;
   // The description pane's background in the dark look.

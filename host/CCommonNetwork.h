@@ -8,9 +8,11 @@
 
 #include <string>
 
+#include "devidu/Export.h"
+
 namespace devidu {
 
-class CCommonNetwork {
+class DEVIDU_EXPORT CCommonNetwork {
  public:
   static constexpr const char* kDefaultUpdaterUrl = "http://update.celvaro.example/updater/check";
   static constexpr const char* kDefaultCatalogueUrl =

@@ -10,9 +10,11 @@
 
 #include <string>
 
+#include "devidu/Export.h"
+
 namespace devidu {
 
-class CCorCvo {
+class DEVIDU_EXPORT CCorCvo {
  public:
   virtual ~CCorCvo() = default;
   virtual std::string Doit(const std::string& command) = 0;

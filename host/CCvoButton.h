@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "devidu/Export.h"
 #include "devidu/ui/ButtonControl.h"
 
 namespace devidu {
 
-class CCvoButton : public ui::ButtonControl {
+class DEVIDU_EXPORT CCvoButton : public ui::ButtonControl {
  public:
   using ui::ButtonControl::Attach;
   void Attach(ui::Dialog& dialog, int id, int style, std::uint32_t faceColor,

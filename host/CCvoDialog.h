@@ -7,13 +7,14 @@
 
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/Dialog.h"
 
 namespace devidu {
 
 class CCorCvo;
 
-class CCvoDialog : public ui::Dialog {
+class DEVIDU_EXPORT CCvoDialog : public ui::Dialog {
  public:
   CCvoDialog(int templateId, CCorCvo* engine, ui::Dialog* parent);
   explicit CCvoDialog(int templateId, ui::Dialog* parent = nullptr);

@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/Dialog.h"
 #include "devidu/ui/FileDialog.h"
 
 namespace devidu {
 
-class CCvoFileDialog : public ui::FileDialog {
+class DEVIDU_EXPORT CCvoFileDialog : public ui::FileDialog {
  public:
   static constexpr unsigned kHideReadOnly = 0x00000004;
   static constexpr unsigned kFileMustExist = 0x00001000;

@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/Control.h"
 
 namespace devidu {
 
-class CCvoTheme {
+class DEVIDU_EXPORT CCvoTheme {
  public:
   // With both names empty the control's visual styles are switched off (it
   // takes the classic flat look); any name switches them back on.

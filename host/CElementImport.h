@@ -24,11 +24,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/host/CCorCvo.h"
 
 namespace devidu {
 
-class CElementImport {
+class DEVIDU_EXPORT CElementImport {
  public:
   CElementImport(int mode, CCorCvo* engine);
   virtual ~CElementImport();

@@ -24,9 +24,11 @@
 #include <string>
 #include <string_view>
 
+#include "devidu/Export.h"
+
 namespace devidu {
 
-class CRegistry {
+class DEVIDU_EXPORT CRegistry {
  public:
   // Text form: outText receives the stored text or defaultText. Returns 1
   // when the value was stored, 0 when the default was used.

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "devidu/Export.h"
+
 namespace devidu {
 
-class CSortableStringArray : public std::vector<std::string> {
+class DEVIDU_EXPORT CSortableStringArray : public std::vector<std::string> {
  public:
   using CompareFunction = int (*)(const std::string*, const std::string*);
 

@@ -4,14 +4,16 @@
 
 #include <string>
 
+#include "devidu/Export.h"
+
 namespace devidu {
 
 // LocalAppDataFolder()/Kestrelle, the folder of both below; it also holds
 // the update lock. Empty when no home is known.
-std::string VendorDataFolder();
+DEVIDU_EXPORT std::string VendorDataFolder();
 // LocalAppDataFolder()/Kestrelle/CorCvo/7.0; empty when no home is known.
-std::string EngineDataFolder();
+DEVIDU_EXPORT std::string EngineDataFolder();
 // LocalAppDataFolder()/Kestrelle/cvoqel12; empty when no home is known.
-std::string AppDataFolder();
+DEVIDU_EXPORT std::string AppDataFolder();
 
 }  // namespace devidu

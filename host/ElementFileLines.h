@@ -7,13 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "devidu/Export.h"
+
 namespace devidu {
 
 inline constexpr std::size_t kElementLinePiece = 2047;
 
 // Calls `onRecord` for every record piece, in file order (line end
 // removed). False when the file cannot be opened.
-bool ForEachElementRecord(const std::string& path,
+DEVIDU_EXPORT bool ForEachElementRecord(const std::string& path,
                           const std::function<void(const std::string&)>& onRecord);
 
 }  // namespace devidu

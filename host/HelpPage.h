@@ -8,9 +8,11 @@
 
 #include <string>
 
+#include "devidu/Export.h"
+
 namespace devidu {
 
-class HelpPage {
+class DEVIDU_EXPORT HelpPage {
  public:
   // Section of the page for the settings dialog.
   static constexpr const char* kSettingsTopic = "settings";

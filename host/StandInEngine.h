@@ -22,11 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/host/CCorCvo.h"
 
 namespace devidu {
 
-class StandInEngine : public CCorCvo {
+class DEVIDU_EXPORT StandInEngine : public CCorCvo {
  public:
   struct Satellite {
     std::string Name;

@@ -7,18 +7,20 @@
 #include "devidu/net/HttpExchange.h"
 #include "devidu/net/HttpTunables.h"
 #include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/FileTunables.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/Interruption.h"
 #include "devidu/platform/Text.h"
 #include "devidu/platform/UserFolders.h"
+#include "devidu/res/StringIds.h"
 
 namespace devidu::net {
 namespace {
 
-constexpr int kMsgBadUrl = 30134;
-constexpr int kMsgTempFile = 30148;
-constexpr int kMsgBadBody = 30135;
-constexpr const char* kTempPrefix = "ELU";
+constexpr int kMsgBadUrl = res::kMsgBadAnswer;
+using res::kMsgTempFile;
+constexpr int kMsgBadBody = res::kMsgBadElementData;
+using platform::kTempPrefix;
 // The copy is UTF-8 whatever the body's code page was, marked so, so the
 // INI reader reads it as UTF-8 in every locale and with every CodePage.
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";

@@ -14,19 +14,21 @@
 #include "devidu/net/HttpTunables.h"
 #include "devidu/net/UrlAnalysis.h"
 #include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/FileTunables.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/Interruption.h"
 #include "devidu/platform/Sha256.h"
 #include "devidu/platform/UserFolders.h"
+#include "devidu/res/StringIds.h"
 
 namespace devidu::net {
 namespace {
 
-constexpr int kMsgNoTempFolder = 30172;
-constexpr int kMsgBadUrl = 30174;
-constexpr int kMsgWriteFailed = 30176;
-constexpr int kMsgBadBody = 30135;
-constexpr const char* kTempPrefix = "ELU";
+using res::kMsgNoTempFolder;
+using res::kMsgBadUrl;
+using res::kMsgWriteFailed;
+constexpr int kMsgBadBody = res::kMsgBadElementData;
+using platform::kTempPrefix;
 constexpr int kProgressMax = 100;
 
 using Clock = std::chrono::steady_clock;

@@ -10,12 +10,13 @@
 #include "devidu/platform/TcpSocket.h"
 #include "devidu/platform/Text.h"
 #include "devidu/platform/TlsStream.h"
+#include "devidu/res/StringIds.h"
 
 namespace devidu::net {
 namespace {
 
-constexpr int kMsgNoNetwork = 30149;
-constexpr int kMsgCannotConnect = 30128;
+using res::kMsgNoNetwork;
+using res::kMsgCannotConnect;
 
 // Proxy form: only plain http hands the whole URL to the proxy; an https
 // request travels inside the tunnel, addressed as to the server itself.

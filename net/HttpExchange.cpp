@@ -4,12 +4,13 @@
 #include "devidu/net/UrlAnalysis.h"
 #include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Interruption.h"
+#include "devidu/res/StringIds.h"
 
 namespace devidu::net {
 namespace {
 
-constexpr int kMsgAccessFailed = 30129;
-constexpr int kMsgDownloadFailed = 30177;
+using res::kMsgAccessFailed;
+using res::kMsgDownloadFailed;
 
 // ReceiveHeader's results.
 constexpr int kHeadOk = 0;

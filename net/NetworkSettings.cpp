@@ -3,14 +3,15 @@
 #include "devidu/catalogue/SettingNames.h"
 #include "devidu/host/CRegistry.h"
 #include "devidu/platform/Text.h"
+#include "devidu/res/StringIds.h"
 
 namespace devidu::net {
 namespace {
 
-constexpr int kSectionId = 30121;
-constexpr int kUseProxyId = 30122;
-constexpr int kProxyAddressId = 30123;
-constexpr int kProxyPortId = 30124;
+constexpr int kSectionId = res::kStrSectionCvoelu;
+constexpr int kUseProxyId = res::kStrNameUseProxy;
+constexpr int kProxyAddressId = res::kStrNameProxyAddress;
+constexpr int kProxyPortId = res::kStrNameProxyPort;
 
 }  // namespace
 

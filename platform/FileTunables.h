@@ -5,6 +5,9 @@
 
 namespace devidu::platform {
 
+// The prefix of the module's temporary files and folders ("ELU<hex>.tmp").
+inline constexpr const char* kTempPrefix = "ELU";
+
 // A temporary file untouched for this long belongs to no live process (the
 // longest catalogue download ends far sooner); a run that holds the update
 // lock removes it (StaleTemporaries.h).

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 
 #include <cerrno>
 #include <climits>
@@ -134,11 +135,16 @@ bool IsAsciiName(const std::string& name) {
   return n == "ansi_x3.4-1968" || n == "ascii" || n == "us-ascii" || n.empty();
 }
 
-// The locale's character set, read once; "UTF-8" for UTF-8 and ASCII locales.
+// The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), read
+// once; "UTF-8" for UTF-8 and ASCII locales. The locale is made for this
+// question alone: the process's own locale is its program's business.
 const std::string& LocaleCodePage() {
   static const std::string fromLocale = [] {
-    std::setlocale(LC_CTYPE, "");
-    std::string name = nl_langinfo(CODESET);
+    std::string name;
+    if (locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+      name = ::nl_langinfo_l(CODESET, user);
+      ::freelocale(user);
+    }
     return IsAsciiName(name) || IsUtf8Name(name) ? std::string("UTF-8") : name;
   }();
   return fromLocale;

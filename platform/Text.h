@@ -22,8 +22,8 @@ std::size_t Utf16Length(std::string_view utf8);
 // where they are not: the choice is made once per call, so callers pass a
 // whole file where they have one and a line where text arrives line by
 // line (ASCII reads the same either way). Any other locale reads and writes
-// its own character set (nl_langinfo(CODESET) after setlocale(LC_CTYPE,
-// "")). SetAnsiCodePage pins one code page instead.
+// its own character set (the CODESET of the user's LC_CTYPE locale, asked
+// without changing the process's locale). SetAnsiCodePage pins one code page instead.
 //
 // AnsiToUtf8: bytes the code page does not define become U+FFFD; it stops
 // at the first zero byte unless told otherwise, as the line reader

@@ -57,6 +57,7 @@ std::vector<std::string> ConfigDirs() {
   if (folders.empty()) folders.push_back("/etc/xdg");
   return folders;
 }
+std::string StateFolder() { return UnderHome("XDG_STATE_HOME", ".local/state"); }
 
 std::string TempFolder() {
   std::string tmp = AbsoluteEnv("TMPDIR");

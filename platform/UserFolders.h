@@ -13,6 +13,8 @@ std::string ConfigFolder();
 // The folders of $XDG_CONFIG_DIRS (absolute entries only, in order), else
 // "/etc/xdg": where an administrator puts configuration for every user.
 std::vector<std::string> ConfigDirs();
+// $XDG_STATE_HOME, else $HOME/.local/state.
+std::string StateFolder();
 // $TMPDIR, else /tmp.
 std::string TempFolder();
 

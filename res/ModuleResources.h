@@ -4,8 +4,10 @@
 // dialogs call it too, so it may be called any number of times.
 #pragma once
 
+#include "devidu/Export.h"
+
 namespace devidu::res {
 
-void InstallResources();
+DEVIDU_EXPORT void InstallResources();
 
 }  // namespace devidu::res

@@ -1,5 +1,6 @@
 #include "devidu/ui/Backend.h"
 
+#include "devidu/platform/BlockingWait.h"
 #include "devidu/ui/HeadlessBackend.h"
 #include "devidu/ui/MessagePump.h"
 
@@ -17,6 +18,10 @@ HeadlessBackend& DefaultBackend() {
 
 Backend& CurrentBackend() { return current ? *current : DefaultBackend(); }
 void SetBackend(Backend* backend) { current = backend; }
+
+void SetPaintWhileWaiting(std::function<void()> paint) {
+  platform::SetBlockingWaitHook(std::move(paint));
+}
 
 void PumpMessages() { CurrentBackend().PumpMessages(); }
 

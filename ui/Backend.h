@@ -7,10 +7,12 @@
 // until a program installs another with SetBackend.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/DialogWindow.h"
 #include "devidu/ui/MessageBoxRequest.h"
 #include "devidu/ui/OpenFileRequest.h"
@@ -21,7 +23,7 @@ namespace devidu::ui {
 class Dialog;
 struct DialogTemplate;
 
-class Backend {
+class DEVIDU_EXPORT Backend {
  public:
   virtual ~Backend() = default;
 
@@ -47,9 +49,13 @@ class Backend {
 };
 
 // The current back end (never null).
-Backend& CurrentBackend();
+DEVIDU_EXPORT Backend& CurrentBackend();
 // Installs `backend` (not owned; must outlive its use); null returns to the
 // built-in headless back end.
-void SetBackend(Backend* backend);
+DEVIDU_EXPORT void SetBackend(Backend* backend);
+// While a socket call of the module waits, runs `paint` between short
+// slices of the wait, so a window back end can repaint (it must not take
+// user input). Empty: plain waiting.
+DEVIDU_EXPORT void SetPaintWhileWaiting(std::function<void()> paint);
 
 }  // namespace devidu::ui

@@ -4,11 +4,12 @@
 #include <array>
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/Control.h"
 
 namespace devidu::ui {
 
-class ButtonControl : public Control {
+class DEVIDU_EXPORT ButtonControl : public Control {
  public:
   void SetCheck(bool checked);
   bool GetCheck() const;

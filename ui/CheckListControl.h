@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/Control.h"
 
 namespace devidu::ui {
 
-class CheckListControl : public Control {
+class DEVIDU_EXPORT CheckListControl : public Control {
  public:
   // Appends a row; its index, or -1 without a window.
   int AddString(const std::string& text);

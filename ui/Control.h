@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/DialogWindow.h"
 
 namespace devidu::ui {
 
 class Dialog;
 
-class Control {
+class DEVIDU_EXPORT Control {
  public:
   Control() = default;
   virtual ~Control() = default;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/DialogWindow.h"
 #include "devidu/ui/LinkEvent.h"
 
@@ -34,7 +35,7 @@ inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 inline constexpr int kIdHelp = 57670;
 
-class Dialog {
+class DEVIDU_EXPORT Dialog {
  public:
   explicit Dialog(int templateId, Dialog* parent = nullptr);
   virtual ~Dialog();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/ui/ControlKind.h"
 #include "devidu/ui/ControlStyle.h"
 #include "devidu/ui/FontSpec.h"
@@ -16,7 +17,7 @@ namespace devidu::ui {
 // Id of controls that no program addresses (labels).
 inline constexpr int kStaticId = -1;
 
-struct ControlTemplate {
+struct DEVIDU_EXPORT ControlTemplate {
   int id = kStaticId;
   ControlKind kind = ControlKind::Static;
   std::string text;
@@ -29,7 +30,7 @@ struct ControlTemplate {
   Rect DialogUnitRect() const { return Rect{x, y, x + width, y + height}; }
 };
 
-struct DialogTemplate {
+struct DEVIDU_EXPORT DialogTemplate {
   int id = 0;
   std::string title;
   int width = 0;  // dialog units

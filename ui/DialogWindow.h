@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/FontSpec.h"
 #include "devidu/ui/Geometry.h"
 
@@ -20,7 +21,7 @@ enum class StockIcon { None, Information, Warning, ModuleIcon };
 // Colour 0x00RRGGBB.
 using Rgb = unsigned int;
 
-class DialogWindow {
+class DEVIDU_EXPORT DialogWindow {
  public:
   virtual ~DialogWindow() = default;
 

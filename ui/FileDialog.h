@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/OpenFileRequest.h"
 
 namespace devidu::ui {
 
-class FileDialog {
+class DEVIDU_EXPORT FileDialog {
  public:
   explicit FileDialog(OpenFileRequest request) : request_(std::move(request)) {}
   virtual ~FileDialog() = default;

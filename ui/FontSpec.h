@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "devidu/Export.h"
+
 namespace devidu::ui {
 
 // Pitch and family byte as the platform's font records have it.
@@ -13,7 +15,7 @@ inline constexpr int kShiftJisCharset = 128;
 inline constexpr int kWeightNormal = 400;
 inline constexpr int kDefaultPointSize = 9;
 
-struct FontSpec {
+struct DEVIDU_EXPORT FontSpec {
   std::string face;
   int pointSize = 9;  // used when height is 0
   int height = 0;     // character height in pixels; 0: from pointSize

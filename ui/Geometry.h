@@ -3,22 +3,24 @@
 // control in UTF-16 code units.
 #pragma once
 
+#include "devidu/Export.h"
+
 namespace devidu::ui {
 
-struct Point {
+struct DEVIDU_EXPORT Point {
   int x = 0;
   int y = 0;
   bool operator==(const Point&) const = default;
 };
 
-struct Size {
+struct DEVIDU_EXPORT Size {
   int width = 0;
   int height = 0;
   bool operator==(const Size&) const = default;
 };
 
 // Left/top inclusive, right/bottom exclusive, as the platform's rectangles.
-struct Rect {
+struct DEVIDU_EXPORT Rect {
   int left = 0;
   int top = 0;
   int right = 0;
@@ -34,7 +36,7 @@ struct Rect {
 };
 
 // A range of characters [min, max) in UTF-16 code units; min == max is a caret.
-struct CharRange {
+struct DEVIDU_EXPORT CharRange {
   long min = 0;
   long max = 0;
   bool operator==(const CharRange&) const = default;
@@ -43,7 +45,7 @@ struct CharRange {
 // The dialog base units in pixels: average character width and line height
 // of the dialog's font. One dialog unit is base.x/4 pixels across and
 // base.y/8 pixels down.
-struct BaseUnits {
+struct DEVIDU_EXPORT BaseUnits {
   int x = 0;
   int y = 0;
 };

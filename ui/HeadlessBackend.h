@@ -23,17 +23,18 @@
 #include <string>
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/ui/Backend.h"
 #include "devidu/ui/HeadlessWindow.h"
 
 namespace devidu::ui {
 
-struct MessageBoxRecord {
+struct DEVIDU_EXPORT MessageBoxRecord {
   MessageBoxRequest request;
   Answer answer = Answer::Ok;
 };
 
-class HeadlessBackend : public Backend {
+class DEVIDU_EXPORT HeadlessBackend : public Backend {
  public:
   using ModalDriver = std::function<void(HeadlessWindow&)>;
   using MessageBoxHandler = std::function<Answer(const MessageBoxRequest&)>;

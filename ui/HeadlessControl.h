@@ -6,19 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/ui/DialogTemplate.h"
 #include "devidu/ui/DialogWindow.h"
 #include "devidu/ui/UiTunables.h"
 
 namespace devidu::ui {
 
-struct HeadlessRow {
+struct DEVIDU_EXPORT HeadlessRow {
   std::string text;
   int check = 0;
   bool enabled = true;
 };
 
-struct HeadlessControl {
+struct DEVIDU_EXPORT HeadlessControl {
   const ControlTemplate* tmpl = nullptr;
   Rect rect;  // client pixels
   std::string text;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/ui/DialogWindow.h"
 #include "devidu/ui/HeadlessControl.h"
 
@@ -14,7 +15,7 @@ namespace devidu::ui {
 class Dialog;
 class HeadlessBackend;
 
-class HeadlessWindow : public DialogWindow {
+class DEVIDU_EXPORT HeadlessWindow : public DialogWindow {
  public:
   HeadlessWindow(HeadlessBackend& backend, Dialog& owner, const DialogTemplate& tmpl);
 

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "devidu/Export.h"
+
 namespace devidu::ui {
 
-struct Image {
+struct DEVIDU_EXPORT Image {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;

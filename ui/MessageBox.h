@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/ui/UserFeedback.h"
 
 namespace devidu::ui {
@@ -13,14 +14,14 @@ inline constexpr const char* kMessageBoxTitle = "Celvaro";
 
 // Replaces each "%s" and "%d" of `format` with the next of `args` in turn
 // ("%%" gives "%"); a directive without an argument left becomes empty.
-std::string FormatMessageText(const std::string& format, const std::vector<std::string>& args);
+DEVIDU_EXPORT std::string FormatMessageText(const std::string& format, const std::vector<std::string>& args);
 
 // Shows string `stringId` formatted with `args` and returns the answer.
 // Once the run is interrupted (platform/Interruption.h) nothing is shown:
 // OK boxes answer OK, questions are declined (Cancel, No).
-Answer MessageBoxForId(int stringId, Icon icon, Buttons buttons,
+DEVIDU_EXPORT Answer MessageBoxForId(int stringId, Icon icon, Buttons buttons,
                        const std::vector<std::string>& args = {});
 // Shows a text that is not in the string table.
-Answer MessageBoxForText(const std::string& text, Icon icon, Buttons buttons);
+DEVIDU_EXPORT Answer MessageBoxForText(const std::string& text, Icon icon, Buttons buttons);
 
 }  // namespace devidu::ui

@@ -5,11 +5,12 @@
 // from it and drive them.
 #pragma once
 
+#include "devidu/Export.h"
 #include "devidu/ui/UserFeedback.h"
 
 namespace devidu::ui {
 
-class MessageBoxFeedback : public UserFeedback {
+class DEVIDU_EXPORT MessageBoxFeedback : public UserFeedback {
  public:
   Answer ShowMessage(int stringId, Icon icon, Buttons buttons,
                      const std::vector<std::string>& args = {}) override;

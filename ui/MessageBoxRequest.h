@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/UserFeedback.h"
 
 namespace devidu::ui {
 
-struct MessageBoxRequest {
+struct DEVIDU_EXPORT MessageBoxRequest {
   int stringId = 0;  // 0 for a text that is not in the string table
   std::string title;
   std::string text;  // already formatted

@@ -2,10 +2,12 @@
 // the windows repaint and the user can act.
 #pragma once
 
+#include "devidu/Export.h"
+
 namespace devidu::ui {
 
 // Runs every pending window message of the current back end; returns at
 // once when none is pending.
-void PumpMessages();
+DEVIDU_EXPORT void PumpMessages();
 
 }  // namespace devidu::ui

@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "devidu/Export.h"
+
 namespace devidu::ui {
 
-struct OpenFileRequest {
+struct DEVIDU_EXPORT OpenFileRequest {
   std::string defaultExtension;  // without the dot, e.g. "ini"
   std::string initialName;       // e.g. "*.ini"
   // Pairs of description and pattern, each followed by '|', as

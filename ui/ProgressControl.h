@@ -1,11 +1,12 @@
 // A progress bar: a range and a position within it.
 #pragma once
 
+#include "devidu/Export.h"
 #include "devidu/ui/Control.h"
 
 namespace devidu::ui {
 
-class ProgressControl : public Control {
+class DEVIDU_EXPORT ProgressControl : public Control {
  public:
   void SetRange(int low, int high);
   void GetRange(int& low, int& high) const;

@@ -7,12 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/DialogTemplate.h"
 #include "devidu/ui/Image.h"
 
 namespace devidu::ui {
 
-class Resources {
+class DEVIDU_EXPORT Resources {
  public:
   static void AddString(int id, std::string text);
   static void AddTemplate(DialogTemplate tmpl);

@@ -6,11 +6,12 @@
 
 #include <string>
 
+#include "devidu/Export.h"
 #include "devidu/ui/Control.h"
 
 namespace devidu::ui {
 
-class RichEditControl : public Control {
+class DEVIDU_EXPORT RichEditControl : public Control {
  public:
   void SetAutoUrlDetect(bool on);
   void SetLinkEvents(bool on);

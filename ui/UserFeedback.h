@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "devidu/Export.h"
+
 namespace devidu::ui {
 
 enum class Icon { None, Information, Exclamation, Warning };
@@ -22,14 +24,14 @@ enum class Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 // the run's entries; unset when only the byte count moved), and the bytes
 // of the batch done so far out of its total.
 enum class RunStep { Download, Install, Import };
-struct RunProgress {
+struct DEVIDU_EXPORT RunProgress {
   RunStep Step = RunStep::Download;
   std::optional<std::size_t> Entry;
   std::uint64_t Done = 0;
   std::uint64_t Total = 0;
 };
 
-class UserFeedback {
+class DEVIDU_EXPORT UserFeedback {
  public:
   virtual ~UserFeedback() = default;
 

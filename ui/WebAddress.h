@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devidu/Export.h"
 #include "devidu/ui/Geometry.h"
 
 namespace devidu::ui {
@@ -15,23 +16,23 @@ namespace devidu::ui {
 // "mailto:", "file:") or "www.", and runs to the first blank, control
 // character, non-ASCII character or one of <>"; trailing punctuation
 // (. , ; : ! ? ' ) ]) is left out.
-std::vector<CharRange> FindWebAddresses(std::u16string_view text);
+DEVIDU_EXPORT std::vector<CharRange> FindWebAddresses(std::u16string_view text);
 
 // Only http, https and mailto addresses are ever opened (case-insensitive
 // scheme); everything else a document may contain stays inert.
-bool IsOpenableWebAddress(std::string_view address);
+DEVIDU_EXPORT bool IsOpenableWebAddress(std::string_view address);
 
 // Opens `address` with the current back end when it is openable; false
 // otherwise. Nothing is opened for other schemes.
-bool OpenWebAddress(const std::string& address);
+DEVIDU_EXPORT bool OpenWebAddress(const std::string& address);
 
 // The file URL of an absolute path ("file:///a%20b/c.html"), with
 // "#fragment" appended when `fragment` is not empty.
-std::string FileUrl(const std::string& absolutePath, const std::string& fragment = "");
+DEVIDU_EXPORT std::string FileUrl(const std::string& absolutePath, const std::string& fragment = "");
 
 // Opens a page of the program's own (its help) with the current back end,
 // by the same road as web addresses; false when `absolutePath` is not
 // absolute. Only the program names such pages, never a document.
-bool OpenLocalPage(const std::string& absolutePath, const std::string& fragment = "");
+DEVIDU_EXPORT bool OpenLocalPage(const std::string& absolutePath, const std::string& fragment = "");
 
 }  // namespace devidu::ui

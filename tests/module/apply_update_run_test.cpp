@@ -63,6 +63,7 @@ struct RunFixture {
     // What the planetarium had installed.
     home.WriteFile("data/Kestrelle/CorCvo/7.0/solar/cvocmt.eld", "C 0001P        old elements\n");
     home.WriteFile("data/Kestrelle/CorCvo/7.0/solar/cvompl.eld", std::string(416, 'm') + "\n");
+    home.WriteFile("data/Kestrelle/CorCvo/7.0/solar/spacecraft/probe.trj", "trajectory\n");
     home.WriteFile("data/Kestrelle/CorCvo/7.0/satellite/satellite.tle", Tle("ALPHA", "25544") + Tle("BETA", "00005"));
     engine = std::make_unique<StandInEngine>();
     CRegistry::Write("Files", "CometElmFile", engineData + "/solar/cvocmt.eld");
@@ -166,8 +167,12 @@ TEST(UpdateRunTest, FileModeInstallsAndDrivesTheEngineExactly) {
   EXPECT_TRUE(f.host.Recorder.Messages.empty());
   EXPECT_EQ(f.host.Recorder.Statuses, (std::vector<int>{30178, 30179}));
   EXPECT_EQ(f.host.Calls, (std::vector<std::string>{"commands off", "rows 0"}));
-  EXPECT_TRUE(platform::FileExists(MakeTargetFileName("DERAVE7:solar\\spacecraft") + "/spacecraft.txt") ==
-              platform::DirectoryExists(MakeTargetFileName("DERAVE7:solar\\spacecraft")));
+  // The run rebuilt the spacecraft list from the trajectory on disk.
+  const std::string probe = "probe.trj\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : probe) utf16 += std::string{c, '\0'};
+  EXPECT_EQ(platform::ReadFileBytes(MakeTargetFileName("DERAVE7:solar\\spacecraft") + "/spacecraft.txt"),
+            utf16);
 }
 
 TEST(UpdateRunTest, AMissingDataFileIsReportedAndOfferedAgain) {

@@ -14,6 +14,7 @@
 #include "devidu/host/CCommonNetwork.h"
 #include "devidu/host/CRegistry.h"
 #include "devidu/host/StandInEngine.h"
+#include "tests/support/CatalogueText.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
 #include "tests/support/TestServers.h"
@@ -42,11 +43,11 @@ int ClosedLoopbackPort() {
 // GLOBAL with `key` and `sections` as SECTION1.., then `body`.
 std::string Catalogue(const std::vector<std::string>& sections, const std::string& body,
                       const std::string& key = "CVOQEL120-DATA-UPDATE-1.0") {
-  std::string text = "[GLOBAL]\r\nKEY=" + key + "\r\nCOMMENT=テスト用のカタログ\r\n";
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    text += "SECTION" + std::to_string(i + 1) + "=" + sections[i] + "\r\n";
-  }
-  return text + body;
+  test::CatalogueText text;
+  text.Key(key).Comment("テスト用のカタログ");
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    text.AddSection(sections[i], i + 1 == sections.size() ? body : "");
+  return sections.empty() ? text.Text() + body : text.Text();
 }
 
 // One data-file entry installed as kNovaFile.

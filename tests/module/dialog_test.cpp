@@ -13,6 +13,7 @@
 #include "devidu/platform/NamedMutex.h"
 #include "devidu/platform/UserFolders.h"
 #include "devidu/res/ModuleResources.h"
+#include "tests/support/CatalogueText.h"
 #include "tests/support/Encodings.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
@@ -52,8 +53,9 @@ const char kEntries[] =
     "[LongName]\nNAME=A name that is far longer than the column\nFILE=CVOQEL12:x.dat\nDATA=x.dat\n"
     "SIZE=0\nDATE=2026/12/06\n";
 
+// `entries` holds the SECTIONn lines of GLOBAL and then the sections.
 std::string Catalogue(const std::string& entries, const std::string& comment = "一行目\\n二行目") {
-  return "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nCOMMENT=" + comment + "\n" + entries;
+  return test::CatalogueText().LineEnd("\n").Comment(comment).Text() + entries;
 }
 
 class DialogTest : public ::testing::Test {

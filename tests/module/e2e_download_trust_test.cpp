@@ -9,6 +9,7 @@
 #include "devidu/host/CRegistry.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/Text.h"
+#include "tests/support/CatalogueText.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
@@ -47,15 +48,13 @@ struct Item {
 };
 
 std::string Catalogue(const std::vector<Item>& items) {
-  std::string text = "[GLOBAL]\r\nKEY=CVOQEL120-DATA-UPDATE-1.0\r\n";
-  for (std::size_t i = 0; i < items.size(); ++i)
-    text += Format("SECTION%zu=%s\r\n", i + 1, items[i].section);
+  test::CatalogueText text;
   for (const Item& item : items) {
-    text += Format("[%s]\r\nNAME=%s\r\nFILE=%s\r\nDATA=%s\r\nSIZE=%zu\r\nDATE=2026/12/03\r\n",
-                   item.section, item.section, item.file, item.data, kItemSize);
-    if (!item.sha256.empty()) text += "SHA256=" + item.sha256 + "\r\n";
+    test::CatalogueEntry entry{item.section, "", item.file, item.data, kItemSize};
+    if (!item.sha256.empty()) entry.Extra.emplace_back("SHA256", item.sha256);
+    text.Add(entry);
   }
-  return text;
+  return text.Text();
 }
 
 class DownloadTrust : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "devidu/platform/NamedMutex.h"
 #include "devidu/platform/StaleTemporaries.h"
 #include "devidu/platform/Text.h"
+#include "tests/support/CatalogueText.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DistinctContent.h"
 #include "tests/support/LoopbackServer.h"
@@ -53,21 +54,19 @@ class InterruptedUpdate : public ::testing::Test {
   std::string MakeCatalogue(int files, std::size_t size) {
     oldBytes.clear();
     newBytes.clear();
-    std::string ini = "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\n";
-    for (int i = 1; i <= files; ++i) ini += Format("SECTION%d=Big%d\n", i, i);
+    test::CatalogueText ini;
+    ini.LineEnd("\n");
     for (int i = 1; i <= files; ++i) {
       newBytes.push_back(test::DistinctContent(i, 'N', size));
       oldBytes.push_back(test::DistinctContent(i, 'O', size / 2));
       home.WriteFile(Format("cat/big%d.dat", i), newBytes.back());
-      ini += Format(
-          "[Big%d]\nNAME=big %d\nFILE=DERAVE7:big\\big%d.dat\nDATA=big%d.dat\nSIZE=%zu\n"
-          "DATE=2026/12/%02d\n",
-          i, i, i, i, size, i);
+      ini.Add({Format("Big%d", i), Format("big %d", i), Format("DERAVE7:big\\big%d.dat", i),
+               Format("big%d.dat", i), size, Format("2026/12/%02d", i)});
     }
     fs::create_directories(targets);
     for (int i = 1; i <= files; ++i)
       EXPECT_TRUE(platform::WriteFileAtomic(Target(i), oldBytes[i - 1], false));
-    return home.WriteFile("cat/update.ini", ini);
+    return home.WriteFile("cat/update.ini", ini.Text());
   }
 
   std::string Target(int i) const { return targets + Format("/big%d.dat", i); }

@@ -199,6 +199,30 @@ if ! c++ -std=c++20 $(pkg-config --cflags $pc_modules) "$work/all_headers.cpp" \
   head -30 "$work/all_headers.log" >&2
 fi
 
+# Only <prefix>/include is on a host's path: no generic top-level names.
+pc_cflags=$(pkg-config --cflags devidu)
+[[ $pc_cflags != *include/devidu* ]] || fail "pkg-config puts include/devidu on the path: $pc_cflags"
+for generic in ui host platform net dialog checks; do
+  [[ ! -e $root/include/$generic ]] || fail "include/$generic is installed at the top"
+done
+
+# --- libdevidu exports what a host calls and none of its internals, and
+# leaves the process's locale alone.
+nm -D -C --defined-only "$root/$libdir/libdevidu.so.$version_major" >"$work/libdevidu.symbols"
+for api in 'devidu::CQelEluDlg::CQelEluDlg' 'devidu::CQelStartCheck::UpdateCheck' \
+           'devidu::CRegistry::Write' 'devidu::ui::SetBackend' 'devidu::res::InstallResources'; do
+  grep -qF "$api" "$work/libdevidu.symbols" || fail "libdevidu does not export $api"
+done
+for internal in 'devidu::platform::' 'devidu::net::' 'devidu::UpdateRun' 'devidu::WalkCatalogue' \
+                'devidu::ElementFileUpdate' 'devidu::res::InstallStringTable'; do
+  if grep -F "$internal" "$work/libdevidu.symbols" >"$work/leaked"; then
+    fail "libdevidu exports internals ($internal): $(head -3 "$work/leaked")"
+  fi
+done
+if nm -D --undefined-only "$root/$libdir/libdevidu.so.$version_major" | grep -qw setlocale; then
+  fail "libdevidu calls setlocale"
+fi
+
 # --- examples/host against the install.
 if ! cmake -S "$source_dir/examples/host" -B "$work/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
        -DCMAKE_PREFIX_PATH="$root" >"$work/host-configure.log" 2>&1 ||

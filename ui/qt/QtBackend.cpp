@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "devidu/platform/BlockingWait.h"
 #include "devidu/ui/qt/FontMapper.h"
 #include "devidu/ui/qt/QtDialogWindow.h"
 #include "devidu/ui/qt/QtTranslations.h"
@@ -45,13 +44,13 @@ QStringList NameFilters(const std::string& filter) {
 QtBackend::QtBackend(int& argc, char** argv) {
   if (!QApplication::instance()) ownApplication_ = std::make_unique<QApplication>(argc, argv);
   InstallQtTranslations(QLocale::system());
-  platform::SetBlockingWaitHook(
+  SetPaintWhileWaiting(
       [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
 QtBackend::QtBackend() : QtBackend(fallbackArgc, fallbackArgv) {}
 
-QtBackend::~QtBackend() { platform::SetBlockingWaitHook(nullptr); }
+QtBackend::~QtBackend() { SetPaintWhileWaiting(nullptr); }
 
 std::unique_ptr<DialogWindow> QtBackend::CreateDialogWindow(Dialog& owner,
                                                             const DialogTemplate& tmpl,

@@ -12,13 +12,14 @@
 
 #include <memory>
 
+#include "devidu/Export.h"
 #include "devidu/ui/Backend.h"
 
 class QApplication;
 
 namespace devidu::ui::qt {
 
-class QtBackend : public Backend {
+class DEVIDU_EXPORT QtBackend : public Backend {
  public:
   QtBackend(int& argc, char** argv);
   QtBackend();

@@ -33,6 +33,9 @@ class QtDialogWindow : public DialogWindow {
  public:
   QtDialogWindow(Dialog& owner, const DialogTemplate& tmpl, QWidget* parent);
   ~QtDialogWindow() override;
+  // Owns its widget: one window, one owner.
+  QtDialogWindow(const QtDialogWindow&) = delete;
+  QtDialogWindow& operator=(const QtDialogWindow&) = delete;
 
   DialogWidget* Widget() const { return widget_; }
   // The widget the controls sit on: the dialog itself, or the inner widget

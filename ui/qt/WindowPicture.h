@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "devidu/Export.h"
+
 namespace devidu::ui {
 class DialogWindow;
 }
@@ -14,6 +16,6 @@ namespace devidu::ui::qt {
 // Saves the window of `window` (a Qt dialog window, shown) as a PNG at
 // `path`, in device pixels (QT_SCALE_FACTOR applies); false when the
 // window is not a Qt one or the file cannot be written.
-bool SaveWindowPicture(DialogWindow& window, const std::string& path);
+DEVIDU_EXPORT bool SaveWindowPicture(DialogWindow& window, const std::string& path);
 
 }  // namespace devidu::ui::qt

@@ -1,0 +1,19 @@
+#include "devidu/host/RunControl.h"
+
+#include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/Interruption.h"
+
+namespace devidu {
+
+void SetCauseSink(std::function<void(const std::string& line)> sink) {
+  platform::SetDiagnosticSink(std::move(sink));
+}
+
+void InstallInterruptionHandlers() { platform::InstallInterruptionHandlers(); }
+void RemoveInterruptionHandlers() { platform::RemoveInterruptionHandlers(); }
+void RequestInterruption(int signal) { platform::RequestInterruption(signal); }
+bool InterruptionRequested() { return platform::InterruptionRequested(); }
+int InterruptionSignal() { return platform::InterruptionSignal(); }
+int InterruptionExitStatus() { return platform::InterruptionExitStatus(); }
+
+}  // namespace devidu

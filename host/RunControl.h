@@ -1,0 +1,36 @@
+// What the program hosting the module controls of its runs: where the
+// causes of failures go, and the interruption of a run by a signal or by
+// the user. The module's long work polls the interruption at its block and
+// step boundaries, so a run stops cleanly instead of dying in the middle of
+// a file.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "devidu/Export.h"
+
+namespace devidu {
+
+// Receives one line of text per cause (the URL asked and its redirects, the
+// server's status line, the system's error text, the TLS verification
+// result, file paths); an empty function switches it off. Lines hold no
+// secret: URLs come without their user information.
+DEVIDU_EXPORT void SetCauseSink(std::function<void(const std::string& line)> sink);
+
+// Handlers for SIGINT, SIGTERM and SIGHUP that only record the signal
+// (without SA_RESTART, so blocking waits return). Safe to call more than
+// once. RemoveInterruptionHandlers gives the signals their default action
+// back, for an event loop that does not poll; the record stays.
+DEVIDU_EXPORT void InstallInterruptionHandlers();
+DEVIDU_EXPORT void RemoveInterruptionHandlers();
+// Stops the run under way as the signal `signal` would (a window's cancel).
+DEVIDU_EXPORT void RequestInterruption(int signal);
+// True once a signal arrived or an interruption was requested.
+DEVIDU_EXPORT bool InterruptionRequested();
+// The first signal that arrived, 0 when none.
+DEVIDU_EXPORT int InterruptionSignal();
+// 130 for SIGINT, 143 for SIGTERM and SIGHUP, 0 when not interrupted.
+DEVIDU_EXPORT int InterruptionExitStatus();
+
+}  // namespace devidu
