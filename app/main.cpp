@@ -14,8 +14,12 @@ namespace {
 int ReportInterruption() {
   const int signal = devidu::InterruptionSignal();
   const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+  // Partial downloads are not debris: the next run continues them.
   devidu::app::PrintError(std::string("devidu: interrupted by ") + name +
-                          "; the run was stopped and cleaned up");
+                          "; the run was stopped and cleaned up" +
+                          (devidu::PartialDownloadsKept()
+                               ? "; partial downloads are kept for the next update"
+                               : ""));
   return devidu::InterruptionExitStatus();
 }
 

@@ -6,11 +6,13 @@
 #include <optional>
 
 #include "devidu/apply/ElementFileUpdate.h"
+#include "devidu/apply/Leftovers.h"
 #include "devidu/apply/SpacecraftList.h"
 #include "devidu/catalogue/Catalogue.h"
 #include "devidu/catalogue/Freshness.h"
 #include "devidu/catalogue/SettingNames.h"
 #include "devidu/catalogue/TargetFileName.h"
+#include "devidu/net/PartialDownload.h"
 #include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/Interruption.h"
@@ -132,7 +134,9 @@ int UpdateRun::DoUpdate() {
   result_.Entries.assign(entries.size(), EntryResult{});
   EntryFeedback feedback(host_.Feedback(), result_);
 
-  std::uint32_t total = 0;
+  // In 64 bits: entries near the 32-bit limit must not wrap the sum to
+  // "nothing selected".
+  std::uint64_t total = 0;
   std::size_t checked = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!Checked(i)) continue;
@@ -173,6 +177,9 @@ int UpdateRun::DoUpdate() {
   feedback.SetProgress(100);
   feedback.SetStatus(res::kStatusUpdating);
   VerifyChecksums(feedback);
+  // Until the spacecraft list is rebuilt, a run that dies leaves the
+  // marker for the next one (Leftovers.h).
+  MarkInstallUnfinished();
   InstallPass(feedback);
   if (interrupted()) return Finish(UpdateOutcome::Interrupted);
   ElementPass(feedback);
@@ -180,6 +187,7 @@ int UpdateRun::DoUpdate() {
   ReloadSatellites();
   ReloadDataFiles();
   UpdateSpacecraftList();
+  MarkInstallFinished();
   Tell("show sky");
   // The comet import moves the bar record by record; a finished run shows
   // it full.
@@ -234,9 +242,7 @@ void UpdateRun::InstallPass(EntryFeedback& feedback) {
     done += e.Size;
     if (EqualsNoCase(e.Section, names::kComet)) continue;  // comets are imported, never copied
     // The prefix must be written in capitals to be installed.
-    std::string target;
-    if (e.File.find("DERAVE7") != std::string::npos || e.File.find("CVOQEL12") != std::string::npos)
-      target = MakeTargetFileName(e.File);
+    const std::string target = net::CopiedTargetOf(e);
     if (target.empty()) {
       // A name refused by its prefix or its place: never installed.
       outcome.Outcome = EntryOutcome::Refused;
@@ -244,11 +250,14 @@ void UpdateRun::InstallPass(EntryFeedback& feedback) {
       continue;
     }
     // Atomic replacement: the installed file is whole, old or new, whatever
-    // happens during the copy. A folder that cannot be made and a failed
-    // copy (a read-only target among them) are told and record no date, so
-    // the next scan offers the item again.
+    // happens. A download received beside its target becomes it by a
+    // rename; any other local file is copied. A folder that cannot be made
+    // and a failed install (a read-only target among them) are told and
+    // record no date, so the next scan offers the item again.
     const bool folderMade = host_.CheckFilePath(target) != 0;
-    if (!folderMade || !platform::CopyFileAtomic(e.LocalFile, target)) {
+    const bool beside = e.LocalFile == net::PartialPathFor(target);
+    if (!folderMade || !(beside ? platform::RenameFileIntoPlace(e.LocalFile, target)
+                                : platform::CopyFileAtomic(e.LocalFile, target))) {
       platform::DiagnoseSystemError(folderMade ? "install " + e.LocalFile + " as " + target
                                                : "make the folder of " + target,
                                     errno);
@@ -340,8 +349,11 @@ void UpdateRun::ReloadDataFiles() {
 
 void UpdateRun::DeleteTemporaryFiles() {
   const auto& entries = *state_.UpdateObjects;
+  // A partial download with a resume record was cut and is kept for the
+  // next run; a finished one that was not installed goes.
   for (std::size_t i = 0; i < entries.size(); ++i)
-    if (Checked(i) && !entries[i].LocalFile.empty()) platform::RemoveFile(entries[i].LocalFile);
+    if (Checked(i) && !entries[i].LocalFile.empty() && !net::ReadResumeRecord(entries[i].LocalFile))
+      platform::RemoveFile(entries[i].LocalFile);
   if (state_.TempFolder != nullptr && !state_.TempFolder->empty())
     platform::RemoveEmptyFolder(*state_.TempFolder);
 }

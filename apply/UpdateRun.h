@@ -5,10 +5,11 @@
 //  2. disables the dialog's commands and rows;
 //  3. fetches the files: downloads them (network mode) or takes them from
 //     the catalogue's folder (file mode);
-//  4. copies every data file with a target over the installed one,
-//     atomically, and records its date; a copy that fails is reported
-//     (30176) and its date is not recorded, so the next scan offers it
-//     again;
+//  4. puts every data file with a target in place of the installed one,
+//     atomically: a download received beside its target by a rename, any
+//     other local file by a copy; then records its date. An install that
+//     fails is reported (30176) and its date is not recorded, so the next
+//     scan offers it again;
 //  5. imports comets and reloads minor planets (ElementFileUpdate);
 //  6. saves the satellite display switches by satellite number, makes the
 //     engine re-read the satellite file, and restores them (satellites it
@@ -48,11 +49,12 @@ class UpdateRunHost {
   virtual int CheckFilePath(const std::string& path) = 0;
   // The Close, Help and Scan buttons.
   virtual void EnableRunCommands(bool enable) = 0;
-  // Network mode: downloads every checked entry into a new temporary
-  // folder, setting its LocalFile; 1 when all arrived, 0 after a reported
-  // failure that left nothing behind. Reports through `feedback`, naming
-  // each entry as it starts on it (ui::RunProgress::Entry).
-  virtual int DownloadAllFiles(std::uint32_t totalSize, ui::UserFeedback& feedback) = 0;
+  // Network mode: downloads every checked entry beside its target or into
+  // a new temporary folder, setting its LocalFile; 1 when all arrived, 0
+  // after a reported failure that left nothing behind but partial files a
+  // later run can continue. Reports through `feedback`, naming each entry
+  // as it starts on it (ui::RunProgress::Entry).
+  virtual int DownloadAllFiles(std::uint64_t totalSize, ui::UserFeedback& feedback) = 0;
   virtual ui::UserFeedback& Feedback() = 0;
 };
 
@@ -82,7 +84,8 @@ class UpdateRun {
   // 1 when the run went through to its end; 0 when refused, the download
   // failed, or the run was interrupted.
   int DoUpdate();
-  // Deletes each checked entry's LocalFile, then the (then empty) folder.
+  // Deletes each checked entry's LocalFile, but a partial download kept for
+  // the next run (one with a resume record), then the (then empty) folder.
   void DeleteTemporaryFiles();
 
   // The local copy of an entry in file mode: the catalogue's folder joined

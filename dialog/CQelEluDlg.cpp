@@ -1,5 +1,6 @@
 #include "devidu/dialog/CQelEluDlg.h"
 
+#include "devidu/apply/Leftovers.h"
 #include "devidu/apply/SpacecraftList.h"
 #include "devidu/apply/UpdateRun.h"
 #include "devidu/catalogue/Catalogue.h"
@@ -20,12 +21,10 @@
 #include "devidu/net/NetworkSettings.h"
 #include "devidu/net/UrlAnalysis.h"
 #include "devidu/res/StringIds.h"
-#include "devidu/platform/FileTunables.h"
 #include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/IniFile.h"
 #include "devidu/platform/NamedMutex.h"
-#include "devidu/platform/StaleTemporaries.h"
 #include "devidu/platform/UserFolders.h"
 #include "devidu/res/ModuleResources.h"
 #include "devidu/ui/MessagePump.h"
@@ -36,7 +35,6 @@ namespace devidu {
 namespace {
 
 using namespace res;  // the string table's ids
-using platform::kTempPrefix;
 constexpr int kIdClose = 2;
 
 // Controls of the update source, in the order they are disabled after a
@@ -267,7 +265,7 @@ class CQelEluDlg::RunHost : public UpdateRunHost {
   void EnableRunCommands(bool enable) override {
     for (int id : {kIdClose, ui::kIdHelp, kScanButton}) dialog_.EnableItem(id, enable);
   }
-  int DownloadAllFiles(std::uint32_t totalSize, ui::UserFeedback& feedback) override {
+  int DownloadAllFiles(std::uint64_t totalSize, ui::UserFeedback& feedback) override {
     return dialog_.DownloadAllFiles(totalSize, feedback);
   }
   ui::UserFeedback& Feedback() override { return dialog_.Feedback(); }
@@ -372,11 +370,11 @@ int CQelEluDlg::GetNetworkControlFile(std::string& path, std::string* received) 
   return result;
 }
 
-int CQelEluDlg::DownloadAllFiles(std::uint32_t totalSize) {
+int CQelEluDlg::DownloadAllFiles(std::uint64_t totalSize) {
   return DownloadAllFiles(totalSize, Feedback());
 }
 
-int CQelEluDlg::DownloadAllFiles(std::uint32_t totalSize, ui::UserFeedback& feedback) {
+int CQelEluDlg::DownloadAllFiles(std::uint64_t totalSize, ui::UserFeedback& feedback) {
   net::ConnectionSettings settings{Url, UseProxy, ProxyAddress, ProxyPort};
   return net::DownloadAllFiles(UpdateObjects, [this](std::size_t row) { return RowChecked(row); },
                                settings, totalSize, feedback, TempFolder);
@@ -427,6 +425,12 @@ int CQelEluDlg::ScanFailed(const std::string& cause) {
 }
 
 int CQelEluDlg::ScanUpdate() {
+  // Every run, also one that will find nothing newer, first clears what
+  // killed runs left; only under the lock, and never waiting for it.
+  {
+    platform::NamedMutex mutex(kUpdateMutexName, VendorDataFolder());
+    if (mutex.Acquire() == platform::NamedMutex::Result::Acquired) ClearLeftovers();
+  }
   result_ = UpdateResult{};
   feedback_->TakeLastFailure();
   platform::DiagnosticCapture causes;
@@ -564,18 +568,21 @@ void CQelEluDlg::OnEluScanUpdate() {
   }
   // Downloads of this data happen only under the lock, and a download
   // folder in use elsewhere carries its maker's own lock: what is found
-  // now was left by a run that was killed.
-  if (lock == platform::NamedMutex::Result::Acquired)
-    platform::RemoveStaleTemporaries(platform::TempFolder(), kTempPrefix,
-                                     platform::kStaleTempFileAge);
+  // now was left by a run that was killed. A partial download of an entry
+  // whose DATE or SIZE has changed since is of no use any more.
+  if (lock == platform::NamedMutex::Result::Acquired) {
+    ClearLeftovers();
+    ForgetOutdatedPartials(UpdateObjects);
+  }
   const int result = DoUpdate();
   EndOfUpdate();
+  // Before the lock goes: the next run may start on the same partial files.
+  if (UpdateViaNet != 0) DeleteTemporaryFiles();
   mutex.Unlock();
   if (result != 0) {
     ShowOutcome(result_.Outcome);
     SetFocusItem(kIdClose);
   }
-  if (UpdateViaNet != 0) DeleteTemporaryFiles();
 }
 
 }  // namespace devidu

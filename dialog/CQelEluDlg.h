@@ -148,8 +148,8 @@ class DEVIDU_EXPORT CQelEluDlg : public CCvoDialog {
   // when `received` is given, the body's bytes as they arrived in it.
   int GetNetworkControlFile(std::string& path, std::string* received = nullptr);
   // Downloads the checked entries into a new TempFolder.
-  int DownloadAllFiles(std::uint32_t totalSize);
-  int DownloadAllFiles(std::uint32_t totalSize, ui::UserFeedback& feedback);
+  int DownloadAllFiles(std::uint64_t totalSize);
+  int DownloadAllFiles(std::uint64_t totalSize, ui::UserFeedback& feedback);
   // The URL of a data file: Url's folder joined with `relativePath`.
   std::string MakeUrl(const std::string& relativePath) const;
 

@@ -15,5 +15,6 @@ void RequestInterruption(int signal) { platform::RequestInterruption(signal); }
 bool InterruptionRequested() { return platform::InterruptionRequested(); }
 int InterruptionSignal() { return platform::InterruptionSignal(); }
 int InterruptionExitStatus() { return platform::InterruptionExitStatus(); }
+bool PartialDownloadsKept() { return platform::PartialDownloadsKept(); }
 
 }  // namespace devidu

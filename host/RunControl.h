@@ -32,5 +32,8 @@ DEVIDU_EXPORT bool InterruptionRequested();
 DEVIDU_EXPORT int InterruptionSignal();
 // 130 for SIGINT, 143 for SIGTERM and SIGHUP, 0 when not interrupted.
 DEVIDU_EXPORT int InterruptionExitStatus();
+// True once a run ended keeping partial downloads that the next run
+// continues (a transfer cut by the network or an interruption).
+DEVIDU_EXPORT bool PartialDownloadsKept();
 
 }  // namespace devidu

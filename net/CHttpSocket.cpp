@@ -13,6 +13,9 @@ namespace {
 constexpr std::string_view kContentLength = "Content-Length";
 constexpr std::string_view kTransferEncoding = "Transfer-Encoding";
 constexpr std::string_view kContentEncoding = "Content-Encoding";
+// Headers a resumed or retried download reads.
+constexpr std::string_view kKeptHeaders[] = {"ETag", "Last-Modified", "Content-Range",
+                                             "Retry-After"};
 
 // A decimal number that fits 64 bits; nothing else.
 bool ParseDecimal(std::string_view text, std::uint64_t& value) {
@@ -226,6 +229,8 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
   m_bodyLimit = UINT64_MAX;
   m_bodyReceived = 0;
   m_overLimitTold = false;
+  m_statusCode.clear();
+  m_keptHeaders.clear();
   // A server that never ends its head must not hold the caller forever.
   std::size_t headBytes = 0;
   std::string line;
@@ -244,6 +249,7 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
   if (pos == std::string::npos) return 1;
   while (pos < line.size() && line[pos] == ' ') ++pos;
   const std::string statusCode = line.substr(pos, 3);
+  m_statusCode = statusCode;
   platform::Diagnose("answer: " + std::string(platform::TrimRight(line)));
 
   constexpr std::string_view kLocation = "Location:";
@@ -266,9 +272,12 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
       *headerValue = std::string(platform::Trim(value));
     }
     const std::size_t colon = header.find(':');
-    if (colon == std::string_view::npos || !framing.empty()) continue;
+    if (colon == std::string_view::npos) continue;
     const std::string_view name = platform::TrimRight(header.substr(0, colon));
     const std::string_view value = platform::Trim(header.substr(colon + 1));
+    for (const std::string_view kept : kKeptHeaders)
+      if (platform::EqualsNoCase(name, kept)) m_keptHeaders.emplace_back(kept, value);
+    if (!framing.empty()) continue;
     if (platform::EqualsNoCase(name, kContentLength)) {
       std::uint64_t length = 0;
       if (!ParseDecimal(value, length)) {
@@ -289,7 +298,8 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
   }
   // Only an answer whose body would be read or skipped needs one framing: a
   // failing status is refused whatever follows it.
-  if ((redirect || statusCode == "200") && !framing.empty()) {
+  const bool bodyFollows = statusCode == "200" || (m_acceptPartial && statusCode == "206");
+  if ((redirect || bodyFollows) && !framing.empty()) {
     platform::Diagnose("answer: broken framing: " + framing);
     m_hasLength = false;
     m_contentLength = 0;
@@ -304,9 +314,16 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
     SkipResponse(limit);
     return 2;
   }
-  if (statusCode != "200") return 3;
+  if (!bodyFollows) return 3;
   BeginBody();
   return 0;
+}
+
+std::string CHttpSocket::HeaderValue(std::string_view name) const {
+  std::string value;
+  for (const auto& [kept, text] : m_keptHeaders)
+    if (platform::EqualsNoCase(kept, name)) value = text;
+  return value;
 }
 
 int CHttpSocket::ReceiveBody(void* buffer, std::size_t size) {

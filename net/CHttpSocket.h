@@ -21,10 +21,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "devidu/net/HttpTunables.h"
 #include "devidu/platform/ByteStream.h"
+#include "devidu/platform/TcpSocket.h"
 
 namespace devidu::net {
 
@@ -89,6 +92,24 @@ class CHttpSocket {
   // no such header came.
   int ReceiveHeader(const std::string& headerName, std::string& headerValue, std::string& location);
 
+  // With `accept` set, a head with status "206" is read like one with "200"
+  // (result 0, the body follows, bounded by its Content-Length): a caller
+  // that asked for a range takes the partial answer. Off by default.
+  void AcceptPartialContent(bool accept) { m_acceptPartial = accept; }
+
+  // The three-character status code of the last head read ("" before one).
+  const std::string& StatusCode() const { return m_statusCode; }
+  // The trimmed value of the last header named `name` (compared without
+  // case) in the last head read; empty when it had none. Kept: ETag,
+  // Last-Modified, Content-Range and Retry-After.
+  std::string HeaderValue(std::string_view name) const;
+
+  // How the last OpenHttpConnection on this socket failed to connect
+  // (ConnectError::None when it did not fail), so a caller can tell a
+  // transient failure from a refused certificate.
+  platform::ConnectError LastConnectError() const { return m_connectError; }
+  void NoteConnectError(platform::ConnectError error) { m_connectError = error; }
+
   // Whether the last head read carried "Content-Length" (any case), and its
   // value. Without one the body ends at the end of the connection.
   bool HasContentLength() const { return m_hasLength; }
@@ -101,6 +122,9 @@ class CHttpSocket {
   // errors (-1) of the body readers, with the cause in the diagnostics.
   // Every head read lifts the cap.
   void LimitBody(std::uint64_t limit);
+  // True once the body of the last head went past that cap: the body was
+  // refused for what it is, not cut by the network.
+  bool BodyOverLimit() const { return m_overLimitTold; }
 
   // Up to `count` body bytes into `data` (cleared first). Result: the bytes
   // delivered; fewer than `count` only when the body has ended (0: ended
@@ -150,6 +174,10 @@ class CHttpSocket {
   std::uint64_t m_bodyLimit = UINT64_MAX;
   std::uint64_t m_bodyReceived = 0;
   bool m_overLimitTold = false;
+  bool m_acceptPartial = false;
+  std::string m_statusCode;
+  std::vector<std::pair<std::string, std::string>> m_keptHeaders;
+  platform::ConnectError m_connectError = platform::ConnectError::None;
 };
 
 }  // namespace devidu::net

@@ -31,13 +31,15 @@ int GetNetworkControlFile(ConnectionSettings& settings, ui::UserFeedback& feedba
                           const CatalogueDownloadOptions& options, std::string& path) {
   CHttpSocket socket;
   if (OpenHttpAnswer(socket, settings, settings.Url, feedback,
-                     {kMsgBadUrl, options.OnConnectFailure}) != 1) {
+                     {kMsgBadUrl, options.OnConnectFailure, {}, false}) != 1) {
     return 0;
   }
   if (options.Received != nullptr) options.Received->clear();
   socket.CopyLinesTo(options.Received);
 
-  const std::string tempPath = platform::MakeUniqueTempFile(platform::TempFolder(), kTempPrefix);
+  // Locked while it exists: a clean-up by another run leaves a copy in use.
+  const std::string tempPath =
+      platform::MakeUniqueTempFile(platform::TempFolder(), kTempPrefix, true);
   // The file exists already (made empty and exclusively); open it without
   // creating or truncating.
   std::FILE* file = tempPath.empty() ? nullptr : std::fopen(tempPath.c_str(), "r+b");

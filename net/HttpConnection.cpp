@@ -31,6 +31,7 @@ int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings,
                        const std::string& url, const std::string& host, int port,
                        ui::UserFeedback& feedback, ConnectFailure onFailure) {
   socket.Close();
+  socket.NoteConnectError(platform::ConnectError::None);
   const bool secure = IsHttpsUrl(url);
   const ProxyChoice proxy = ChooseProxy(settings, url, host);
   if (platform::DiagnosticsWanted()) {
@@ -68,6 +69,7 @@ int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings,
     stream = std::move(tcp);
   }
 
+  socket.NoteConnectError(error);
   if (error == platform::ConnectError::NoSocket) {
     feedback.ShowMessage(kMsgNoNetwork, ui::Icon::Exclamation, ui::Buttons::Ok);
     return 0;
@@ -83,7 +85,8 @@ int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings,
 }
 
 std::string BuildHttpRequest(const ConnectionSettings& settings, const std::string& url,
-                             const std::string& host, const std::string& path) {
+                             const std::string& host, const std::string& path,
+                             const std::string& extraHeaders) {
   std::string request = "GET ";
   request += UsesProxyForm(settings, url, host) ? url : path;
   request += " HTTP/1.0\r\n";
@@ -99,13 +102,16 @@ std::string BuildHttpRequest(const ConnectionSettings& settings, const std::stri
     request += ":" + std::to_string(port);
   }
   request += "\r\n";
+  request += extraHeaders;
   request += "\r\n";
   return request;
 }
 
 int SendHttpRequest(CHttpSocket& socket, const ConnectionSettings& settings, const std::string& url,
-                    const std::string& host, const std::string& path) {
-  const std::string bytes = platform::Utf8ToAnsi(BuildHttpRequest(settings, url, host, path));
+                    const std::string& host, const std::string& path,
+                    const std::string& extraHeaders) {
+  const std::string bytes =
+      platform::Utf8ToAnsi(BuildHttpRequest(settings, url, host, path, extraHeaders));
   return socket.Send(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size())
              ? 1
              : 0;

@@ -32,14 +32,18 @@ int OpenHttpConnection(CHttpSocket& socket, const ConnectionSettings& settings,
 
 // The request text for `url` (UTF-8): "GET ", target, " HTTP/1.0\r\n",
 // "Host: ", host, then ":" and the port when `url` names one other than its
-// scheme's default, "\r\n", "\r\n". The target is `path`, or the whole `url`
-// when a plain http URL goes through a proxy (ChooseProxy).
+// scheme's default, "\r\n", `extraHeaders` (whole lines, each ending in
+// "\r\n"; empty for every request but a resumed download's), "\r\n". The
+// target is `path`, or the whole `url` when a plain http URL goes through a
+// proxy (ChooseProxy).
 std::string BuildHttpRequest(const ConnectionSettings& settings, const std::string& url,
-                             const std::string& host, const std::string& path);
+                             const std::string& host, const std::string& path,
+                             const std::string& extraHeaders = {});
 
 // Sends BuildHttpRequest's text as 8-bit text in one Send. Result 1 when
 // every byte went out, 0 otherwise (nothing is retried).
 int SendHttpRequest(CHttpSocket& socket, const ConnectionSettings& settings, const std::string& url,
-                    const std::string& host, const std::string& path);
+                    const std::string& host, const std::string& path,
+                    const std::string& extraHeaders = {});
 
 }  // namespace devidu::net

@@ -43,7 +43,8 @@ int OpenHttpAnswer(CHttpSocket& socket, const ConnectionSettings& settings, std:
         1) {
       return 0;
     }
-    if (SendHttpRequest(socket, settings, url, host, path) != 1) {
+    socket.AcceptPartialContent(rules.AcceptPartialContent);
+    if (SendHttpRequest(socket, settings, url, host, path, rules.ExtraHeaders) != 1) {
       return Fail(socket, feedback, kMsgAccessFailed);
     }
     std::string location;

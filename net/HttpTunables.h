@@ -38,6 +38,13 @@ inline constexpr std::uint64_t kMaxCatalogueBody = 16ull * 1024 * 1024;
 // the entry's SIZE), whatever its Content-Length says.
 inline constexpr std::uint64_t kMinDataBodyLimit = 64ull * 1024 * 1024;
 inline constexpr std::uint64_t kDataBodySizeFactor = 4;
+// A data item whose transfer failed for a reason that may pass (refused or
+// timed-out connection, a body cut short, a 5xx or 429 answer) is requested
+// again up to this many times, after kFirstRetryWait, then twice as long
+// each time; a Retry-After of the server is honoured up to kMaxRetryAfter.
+inline constexpr int kDownloadRetries = 3;
+inline constexpr std::chrono::milliseconds kFirstRetryWait{1000};
+inline constexpr std::chrono::seconds kMaxRetryAfter{60};
 // The progress bar and the window's message pump run at least this often
 // while a body arrives, however slowly.
 inline constexpr std::chrono::milliseconds kPumpInterval{100};

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -43,6 +45,29 @@ struct HeldTempFolders {
 HeldTempFolders& TempFoldersInUse() {
   static HeldTempFolders held;
   return held;
+}
+
+// Gives up the lock held on a temporary file or folder, if any.
+void ReleaseHeld(const std::string& path) {
+  HeldTempFolders& held = TempFoldersInUse();
+  std::lock_guard<std::mutex> guard(held.mutex);
+  if (auto it = held.fds.find(path); it != held.fds.end()) {
+    ::close(it->second);
+    held.fds.erase(it);
+  }
+}
+
+// Takes a shared lock on the new temporary at `fd` and keeps it held under
+// `path`. False (and `fd` closed) when a clean-up holds it already.
+bool Hold(const std::string& path, int fd) {
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  HeldTempFolders& held = TempFoldersInUse();
+  std::lock_guard<std::mutex> guard(held.mutex);
+  held.fds[path] = fd;
+  return true;
 }
 
 mode_t CreationMode() {
@@ -133,11 +158,18 @@ bool ReplaceAtomically(const std::string& path, Produce produce, bool durable = 
   return false;
 }
 
+// 32 random bits as eight hexadecimal digits. The names of a batch must
+// not run out before the batch does (16 bits failed past some 65,000
+// items), and a name guessed by another process must be rare.
 std::string RandomHex() {
-  static std::atomic<unsigned> counter{0};
-  static thread_local std::mt19937 rng{std::random_device{}() ^ static_cast<unsigned>(::getpid())};
-  unsigned value = (rng() + counter++) & 0xFFFFu;
-  return Format("%X", value);
+  std::uint32_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+    static std::atomic<std::uint32_t> counter{0};
+    static thread_local std::mt19937 rng{std::random_device{}() ^
+                                         static_cast<unsigned>(::getpid())};
+    value = static_cast<std::uint32_t>(rng()) + counter++;
+  }
+  return Format("%08X", static_cast<unsigned>(value));
 }
 
 }  // namespace
@@ -204,18 +236,46 @@ bool CopyFileAtomic(const std::string& from, const std::string& to) {
   return ok;
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RenameFileIntoPlace(const std::string& from, const std::string& to) {
+  struct stat old;
+  const bool replacing = ::stat(to.c_str(), &old) == 0;
+  // As ReplaceAtomically: a file the user may not write stays.
+  if (replacing && ::faccessat(AT_FDCWD, to.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  const int fd = ::open(from.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  if (replacing) {
+    TakeOver(fd, &old);
+  } else {
+    ::fchmod(fd, CreationMode());
+  }
+  // The data reach the disk before the name does: after a power cut the
+  // target is the old file or the whole new one.
+  bool ok = ::fsync(fd) == 0;
+  const int error = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    errno = error;
+    return false;
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  const std::string parent = ParentFolder(to);
+  SyncFolder(parent.empty() ? "." : parent);
+  return true;
+}
+
+bool RemoveFile(const std::string& path) {
+  const bool removed = ::unlink(path.c_str()) == 0;
+  const int error = errno;
+  ReleaseHeld(path);
+  errno = error;
+  return removed;
+}
 
 bool RemoveEmptyFolder(const std::string& path) {
   const bool removed = ::rmdir(path.c_str()) == 0;
   const int error = errno;
   // Whether or not it went, the folder is no longer in use.
-  HeldTempFolders& held = TempFoldersInUse();
-  std::lock_guard<std::mutex> guard(held.mutex);
-  if (auto it = held.fds.find(path); it != held.fds.end()) {
-    ::close(it->second);
-    held.fds.erase(it);
-  }
+  ReleaseHeld(path);
   errno = error;
   return removed;
 }
@@ -289,13 +349,19 @@ bool IsInsideFolder(std::string_view path, std::string_view folder) {
   return p.size() == f.size() || f == "/" || p[f.size()] == '/';
 }
 
-std::string MakeUniqueTempFile(const std::string& folder, std::string_view prefix) {
+std::string MakeUniqueTempFile(const std::string& folder, std::string_view prefix,
+                               bool holdLock) {
   for (int i = 0; i < kUniqueNameTries; ++i) {
     std::string path = JoinPath(folder, std::string(prefix) + RandomHex() + ".tmp");
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
-      ::close(fd);
-      return path;
+      if (!holdLock) {
+        ::close(fd);
+        return path;
+      }
+      // A clean-up that locked the new file first removes it: another name.
+      if (Hold(path, fd)) return path;
+      continue;
     }
     if (errno != EEXIST) return {};
   }
@@ -306,15 +372,12 @@ std::string MakeUniqueTempFolder(const std::string& folder, std::string_view pre
   for (int i = 0; i < kUniqueNameTries; ++i) {
     std::string path = JoinPath(folder, std::string(prefix) + RandomHex() + ".tmp");
     if (::mkdir(path.c_str(), 0700) == 0) {
+      // Made and locked are one step for everybody else: a clean-up that
+      // locked the empty folder before us removes it, and we take another
+      // name instead of using a folder that is about to go.
       const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-        HeldTempFolders& held = TempFoldersInUse();
-        std::lock_guard<std::mutex> guard(held.mutex);
-        held.fds[path] = fd;
-      } else if (fd >= 0) {
-        ::close(fd);
-      }
-      return path;
+      if (fd >= 0 && Hold(path, fd)) return path;
+      continue;
     }
     if (errno != EEXIST) return {};
   }

@@ -34,7 +34,17 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool durab
 // is then untouched.
 bool CopyFileAtomic(const std::string& from, const std::string& to);
 
-bool RemoveFile(const std::string& path);       // false when it did not exist or failed
+// Makes `from`, a finished file in the folder of `to` (same file system),
+// the file `to` without copying it: flushes it to disk, gives it the mode
+// and, where the user may give it, the group of the file it replaces (else
+// the mode a new file gets), renames it over `to` and syncs the folder.
+// A read-only `to` is not replaced. False on failure (errno tells why);
+// `from` and the old `to` then stay as they were.
+bool RenameFileIntoPlace(const std::string& from, const std::string& to);
+
+// False when it did not exist or failed; a held lock (MakeUniqueTempFile)
+// is given up either way.
+bool RemoveFile(const std::string& path);
 // Only an empty folder; a folder of MakeUniqueTempFolder is no longer in
 // use afterwards, whether it could be removed or not.
 bool RemoveEmptyFolder(const std::string& path);
@@ -59,12 +69,20 @@ std::string NormalizePath(std::string_view path);
 // of the two normalised paths ("/a/b" is not inside "/a/bc").
 bool IsInsideFolder(std::string_view path, std::string_view folder);
 
-// Creates a new empty file named "<prefix><hex>.tmp" in `folder` that did
-// not exist before (O_EXCL); returns its path, or empty on failure.
-std::string MakeUniqueTempFile(const std::string& folder, std::string_view prefix);
-// Creates a new folder "<prefix><hex>.tmp" in `folder`; empty on failure.
+// Creates a new empty file named "<prefix><hex>.tmp" (<hex>: eight
+// hexadecimal digits of 32 random bits) in `folder` that did not exist
+// before (O_EXCL); returns its path, or empty on failure.
+// With `holdLock` the file carries a shared flock() until RemoveFile is
+// called on it (or the process ends), the sign that it is in use: a clean-up
+// of the temporary folder (StaleTemporaries.h) leaves it alone.
+std::string MakeUniqueTempFile(const std::string& folder, std::string_view prefix,
+                               bool holdLock = false);
+// Creates a new folder "<prefix><hex>.tmp" (as above) in `folder`; empty
+// on failure.
 // Until RemoveEmptyFolder is called on it (or the process ends) the folder
-// carries a shared flock(), the sign that it is in use.
+// carries a shared flock(), the sign that it is in use. The folder is
+// handed out only once it holds that lock: a clean-up that got to a new
+// folder first (and would remove it) makes this try another name.
 std::string MakeUniqueTempFolder(const std::string& folder, std::string_view prefix);
 
 // Two paths name the same file on disk (same device and inode).

@@ -47,4 +47,11 @@ void RequestInterruption(int signal) noexcept { OnInterruptionSignal(signal); }
 
 void ResetInterruption() noexcept { receivedSignal.store(0); }
 
+namespace {
+std::atomic<bool> partialDownloadsKept{false};
+}  // namespace
+
+void NotePartialDownloadsKept() noexcept { partialDownloadsKept.store(true); }
+bool PartialDownloadsKept() noexcept { return partialDownloadsKept.load(); }
+
 }  // namespace devidu::platform

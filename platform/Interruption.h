@@ -29,6 +29,12 @@ int InterruptionExitStatus() noexcept;
 // Sets the flag as the handler would (tests, and callers that cancel).
 void RequestInterruption(int signal) noexcept;
 
+// Recorded by a download batch that ended keeping partial files for the
+// next run (a cut or interrupted transfer), so the program's last line can
+// say that not everything of the run is gone.
+void NotePartialDownloadsKept() noexcept;
+bool PartialDownloadsKept() noexcept;
+
 // Clears the flag (tests only: a process ends after an interruption).
 void ResetInterruption() noexcept;
 

@@ -89,13 +89,66 @@ int RemoveStaleTemporaries(const std::string& folder, std::string_view prefix,
       continue;
     if (S_ISDIR(st.st_mode)) {
       removed += RemoveDownloadFolder(fd, name, st) ? 1 : 0;
-    } else if (S_ISREG(st.st_mode) && st.st_mtime < oldest) {
-      // A temporary file may be in use by a process that takes no lock
-      // (the start-up check writing its catalogue copy); after an hour it
-      // is not.
-      removed += ::unlinkat(fd, name.c_str(), 0) == 0 ? 1 : 0;
+    } else if (S_ISREG(st.st_mode) && (fileAge.count() == 0 || st.st_mtime < oldest)) {
+      // A file in use carries its maker's lock (a catalogue copy being
+      // written or read); one that nobody holds was left by a process that
+      // died. Ours while this lock is held.
+      const int file =
+          ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (file < 0) continue;
+      struct stat opened;
+      if (::fstat(file, &opened) == 0 && opened.st_ino == st.st_ino &&
+          opened.st_dev == st.st_dev && ::flock(file, LOCK_EX | LOCK_NB) == 0)
+        removed += ::unlinkat(fd, name.c_str(), 0) == 0 ? 1 : 0;
+      ::close(file);
     }
   }
+  ::close(fd);
+  return removed;
+}
+
+bool IsHiddenCopyName(std::string_view name) {
+  if (name.size() < 4 || name.front() != '.') return false;
+  const std::size_t dot = name.rfind('.');
+  if (dot <= 1) return false;
+  const std::string_view digits = name.substr(dot + 1);
+  if (digits.size() < 2 || digits.size() > 16) return false;
+  for (const char c : digits)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
+namespace {
+
+int RemoveHiddenCopiesAt(int fd, bool below, int depth) {
+  // A tree deeper than this is not one of our data folders.
+  constexpr int kMaxDepth = 32;
+  std::vector<std::string> names;
+  if (!ListNames(fd, names)) return 0;
+  int removed = 0;
+  for (const std::string& name : names) {
+    struct stat st;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
+      continue;
+    if (S_ISREG(st.st_mode) && IsHiddenCopyName(name)) {
+      removed += ::unlinkat(fd, name.c_str(), 0) == 0 ? 1 : 0;
+    } else if (S_ISDIR(st.st_mode) && below && depth < kMaxDepth) {
+      const int inner =
+          ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (inner < 0) continue;
+      removed += RemoveHiddenCopiesAt(inner, below, depth + 1);
+      ::close(inner);
+    }
+  }
+  return removed;
+}
+
+}  // namespace
+
+int RemoveHiddenCopies(const std::string& folder, bool below) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const int removed = RemoveHiddenCopiesAt(fd, below, 0);
   ::close(fd);
   return removed;
 }

@@ -35,8 +35,8 @@ class FakeHost : public UpdateRunHost {
     return platform::PathExists(folder) || platform::EnsureFolder(folder);
   }
   void EnableRunCommands(bool enable) override { Calls.push_back(enable ? "commands on" : "commands off"); }
-  int DownloadAllFiles(std::uint32_t total, ui::UserFeedback&) override {
-    Calls.push_back(Format("download %u", total));
+  int DownloadAllFiles(std::uint64_t total, ui::UserFeedback&) override {
+    Calls.push_back(Format("download %llu", static_cast<unsigned long long>(total)));
     return 0;
   }
   ui::UserFeedback& Feedback() override { return Recorder; }
@@ -205,6 +205,21 @@ TEST(UpdateRunTest, NothingToInstallIsRefused) {
     EXPECT_TRUE(f.host.Calls.empty());
     EXPECT_FALSE(platform::PathExists(f.engineData + "/star/nova.dat"));
   }
+}
+
+TEST(UpdateRunTest, SizesPastFourGibibytesAddUpInSixtyFourBits) {
+  // 2147483647 + 2147483647 + 2 is 2^32: a 32-bit sum wraps to 0, which
+  // reads as "nothing selected".
+  RunFixture f("SECTION1=Big\nSECTION2=Bigger\nSECTION3=Small\n"
+               "[Big]\nFILE=DERAVE7:a.dat\nDATA=a.dat\nSIZE=2147483647\nDATE=2026/12/04\n"
+               "[Bigger]\nFILE=DERAVE7:b.dat\nDATA=b.dat\nSIZE=2147483647\nDATE=2026/12/04\n"
+               "[Small]\nFILE=DERAVE7:c.dat\nDATA=c.dat\nSIZE=2\nDATE=2026/12/04\n");
+  ASSERT_EQ(f.entries.size(), 3u);
+  UpdateRun run(f.host, {f.engine.get(), nullptr, &f.entries, 1, "", &f.tempFolder});
+  EXPECT_EQ(run.DoUpdate(), 0);  // the fake download fails
+  EXPECT_EQ(f.host.Recorder.MessageIds(), std::vector<int>{});
+  EXPECT_EQ(f.host.Calls, (std::vector<std::string>{"commands off", "rows 0", "download 4294967296",
+                                                    "commands on"}));
 }
 
 TEST(UpdateRunTest, FailedDownloadGivesTheControlsBack) {

@@ -129,11 +129,15 @@ TEST_F(DownloadTrust, OnlyWholeBodiesAreInstalled) {
   for (auto& c : cases) {
     SCOPED_TRACE(std::string(c.tls ? "https: " : "http: ") + c.name);
     ForgetRun();
+    // Every body refused here was cut short, and is asked for again; the
+    // retry is answered 404, which ends the item without more retries.
+    const bool cut = !c.installed;
     LoopbackServer server(
-        {ConnectionScript().Send(WithLength(catalogue, catalogue.size())), c.answer},
+        {ConnectionScript().Send(WithLength(catalogue, catalogue.size())), c.answer,
+         ConnectionScript().Send("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n")},
         c.tls ? std::optional(identity) : std::nullopt);
     const test::RunResult run = Update({"--url", server.Url("/cat/update.ini")});
-    ASSERT_EQ(server.ConnectionCount(), 2) << run.Output;
+    ASSERT_EQ(server.ConnectionCount(), cut ? 3 : 2) << run.Output;
     EXPECT_TRUE(server.Requests().at(1).starts_with("GET /cat/nova.dat HTTP/1.0\r\n"));
     if (c.installed) {
       EXPECT_EQ(run.ExitCode, 0) << run.Output;
@@ -143,7 +147,8 @@ TEST_F(DownloadTrust, OnlyWholeBodiesAreInstalled) {
       EXPECT_EQ(StoredDate(kNova), "20261203");
     } else {
       EXPECT_NE(run.ExitCode, 0) << run.Output;
-      EXPECT_NE(run.Output.find("message 30135"), std::string::npos) << run.Output;
+      EXPECT_NE(run.Output.find(cut ? "message 30177" : "message 30135"), std::string::npos)
+          << run.Output;
       EXPECT_EQ(run.Output.find(kComplete), std::string::npos) << run.Output;
       EXPECT_EQ(Installed(kNova.target), "<missing>");
       EXPECT_EQ(StoredDate(kNova), "");

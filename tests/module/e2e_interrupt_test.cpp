@@ -221,8 +221,9 @@ TEST_F(InterruptedUpdate, DuringTheInstallPass) {
         continue;
       }
       landed = true;
+      // Downloads wait beside their targets, not in the temporary folder.
       if (c.network) {
-        EXPECT_EQ(test::ListTree(home.TempDir()).size(), static_cast<std::size_t>(kFiles));
+        EXPECT_EQ(test::ListTree(home.TempDir()), std::vector<std::string>{});
       }
       run.Kill(c.signal);
       EXPECT_EQ(WaitEnd(run), c.exitCode) << run.Output();
@@ -240,11 +241,15 @@ TEST_F(InterruptedUpdate, DuringTheInstallPass) {
 }
 
 // A run killed outright (SIGKILL) in the middle of a download leaves its
-// download folder behind; the next run that holds the lock removes it. A
-// link with our kind of name and a folder holding a folder are not ours.
+// partial file beside the target; the next run continues or replaces it
+// and leaves none. A download folder such a run left in the temporary
+// folder (where a target folder could not take the download) goes with
+// the next run that holds the lock. A link with our kind of name and a
+// folder holding a folder are not ours.
 TEST_F(InterruptedUpdate, LeftoversOfAKilledRunAreRemovedLookAlikesStay) {
   const std::string catalogue = MakeCatalogue(1, 200'000);
   const std::string ini = *platform::ReadFileBytes(catalogue);
+  const std::string partial = targets + "/.big1.dat.partial";
   {
     test::LoopbackServer server(
         {test::Reply(Answer(ini)), test::ConnectionScript().Send(Answer(newBytes[0]), 1000, 50ms)});
@@ -255,10 +260,10 @@ TEST_F(InterruptedUpdate, LeftoversOfAKilledRunAreRemovedLookAlikesStay) {
     run.Kill(SIGKILL);
     run.Wait();
   }
-  const std::vector<std::string> left = test::ListTree(home.TempDir());
-  ASSERT_EQ(left.size(), 1u) << "the killed run left no download behind";
-  const std::string leftFolder = left[0].substr(0, left[0].find('/'));
-  ASSERT_TRUE(platform::IsUniqueTempName(leftFolder, "ELU")) << left[0];
+  EXPECT_EQ(test::ListTree(home.TempDir()), std::vector<std::string>{});
+  ASSERT_TRUE(fs::exists(partial)) << "the killed run left no download behind";
+  const std::string leftFolder = "ELU0123ABCD.tmp";
+  home.WriteFile("tmp/" + leftFolder + "/ELU89ABCDEF.tmp", "a download of a killed run");
 
   const std::string outside = home.WriteFile("keep/ELU1.tmp", "the user's own file");
   fs::create_directory_symlink(home.Root() + "/keep", home.TempDir() + "/ELUABC1.tmp");
@@ -269,6 +274,7 @@ TEST_F(InterruptedUpdate, LeftoversOfAKilledRunAreRemovedLookAlikesStay) {
   test::ChildProcess next = Start({"--url", again.Url("/cat/update.ini")});
   EXPECT_EQ(WaitEnd(next), 0) << next.Output();
   EXPECT_TRUE(platform::ReadFileBytes(Target(1)) == newBytes[0]);
+  EXPECT_EQ(test::ListTree(targets), std::vector<std::string>{"big1.dat"});
   EXPECT_FALSE(fs::exists(home.TempDir() + "/" + leftFolder));
   EXPECT_TRUE(fs::is_symlink(home.TempDir() + "/ELUABC1.tmp"));
   EXPECT_EQ(platform::ReadFileBytes(outside), "the user's own file");

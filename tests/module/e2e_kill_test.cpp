@@ -113,7 +113,7 @@ TEST_F(KilledUpdate, EveryTargetIsOldOrNewWhereverTheRunDies) {
   int leftTemporaries = 0;
   // A kill in the instant between naming a finished copy and renaming it
   // over its target leaves that whole copy under a hidden temporary name.
-  const std::regex temporary("\\.big[0-9]\\.dat\\.[0-9A-F]{2,8}");
+  const std::regex temporary("\\.big[0-9]\\.dat\\.[0-9A-F]{16}");
   for (int k = 0; k < kKills; ++k) {
     // Kill points from just before the pass to its end.
     const auto delay = passStart / 2 + (passEnd - passStart / 2) * k / (kKills - 1);

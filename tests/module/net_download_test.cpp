@@ -80,6 +80,13 @@ ConnectionSettings Direct(const std::string& url) {
   return settings;
 }
 
+// Retries as the product makes them, with waits short enough for a test.
+RetryPolicy QuickRetries() {
+  RetryPolicy policy;
+  policy.FirstWait = std::chrono::milliseconds(10);
+  return policy;
+}
+
 // One ticked item (`data` of `size` bytes) downloaded as a batch of its own.
 struct OneDownload {
   int Result = 0;
@@ -87,13 +94,15 @@ struct OneDownload {
   std::string Folder;
 };
 OneDownload DownloadOne(const std::string& data, std::uint32_t size,
-                        const ConnectionSettings& settings, ui::UserFeedback& feedback) {
+                        const ConnectionSettings& settings, ui::UserFeedback& feedback,
+                        const RetryPolicy& policy = QuickRetries()) {
   std::vector<CUpdateObject> entries(1);
   entries[0].Data = data;
   entries[0].Size = size;
   OneDownload download;
   download.Result = DownloadAllFiles(
-      entries, [](std::size_t) { return true; }, settings, size, feedback, download.Folder);
+      entries, [](std::size_t) { return true; }, settings, size, feedback, download.Folder,
+      policy);
   download.Item = entries[0];
   return download;
 }
@@ -107,6 +116,8 @@ struct FailureCase {
   int fileMessage;
   int connections;            // requests the server saw
   const char* url = nullptr;  // instead of the server's URL
+  // A data file is requested again after this failure (the catalogue is not).
+  bool retried = false;
 };
 
 std::vector<FailureCase> FailureCases() {
@@ -119,12 +130,13 @@ std::vector<FailureCase> FailureCases() {
        30129, 1},
       {"no status line", Reply(""), false, 30129, 30129, 1},
       {"reset in the middle of the body",
-       ConnectionScript().Send(Ok("[GLOBAL]\r\nKEY=CVOQEL")).ThenReset(), false, 30135, 30135, 1},
+       ConnectionScript().Send(Ok("[GLOBAL]\r\nKEY=CVOQEL")).ThenReset(), false, 30135, 30135, 1,
+       nullptr, true},
       {"redirect loop", Reply(Redirect("http://loop.invalid/again/u.ini")), true, 30129, 30129,
        1 + kMaxRedirects},
       {"announced length longer than the body",
        Reply("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(50, 'x')), false, 30135,
-       30135, 1},
+       30135, 1, nullptr, true},
       {"endless header lines",
        ConnectionScript()
            .Send("HTTP/1.0 200 OK\r\n")
@@ -311,8 +323,10 @@ TEST(FileDownload, FailuresLeaveNoFileAndNoFolder) {
     test::RecordingFeedback feedback;
     const OneDownload download = DownloadOne("a.dat", 100, settings, feedback);
     EXPECT_EQ(download.Result, 0);
+    // One message, of the last attempt, however often the item was tried.
     EXPECT_EQ(feedback.MessageIds(), std::vector<int>{c.fileMessage});
-    EXPECT_EQ(server.ConnectionCount(), c.connections);
+    EXPECT_EQ(server.ConnectionCount(), c.retried ? (1 + kDownloadRetries) * c.connections
+                                                  : c.connections);
     EXPECT_FALSE(download.Folder.empty());
     EXPECT_TRUE(Entries(home.TempDir()).empty());
     EXPECT_FALSE(feedback.ProgressEnabled);
@@ -375,9 +389,9 @@ TEST(FileDownload, ProgressMovesOverTheBatchOnWholePercents) {
 
 TEST(FileDownload, FailureOnSecondItemRemovesTheBatchAndStops) {
   test::SandboxHome home;
-  LoopbackServer server({Reply(Ok(Binary(1000))),
-                         ConnectionScript().Send(Ok(Binary(1500))).ThenReset(),
-                         Reply(Ok(Binary(7000)))});
+  // The second item is cut every time it is tried.
+  const ConnectionScript cut = ConnectionScript().Send(Ok(Binary(1500))).ThenReset();
+  LoopbackServer server({Reply(Ok(Binary(1000))), cut, cut, cut, cut, Reply(Ok(Binary(7000)))});
   std::vector<CUpdateObject> entries(3);
   for (std::size_t i = 0; i < entries.size(); ++i) entries[i].Data = std::to_string(i) + ".dat";
   entries[0].Size = 1000;
@@ -388,10 +402,10 @@ TEST(FileDownload, FailureOnSecondItemRemovesTheBatchAndStops) {
   std::string folder;
   EXPECT_EQ(DownloadAllFiles(
                 entries, [](std::size_t) { return true; }, Direct(server.Url("/u.ini")), 10000,
-                feedback, folder),
+                feedback, folder, QuickRetries()),
             0);
   EXPECT_EQ(feedback.MessageIds(), std::vector<int>{30135});
-  EXPECT_EQ(server.ConnectionCount(), 2);
+  EXPECT_EQ(server.ConnectionCount(), 2 + kDownloadRetries);
   EXPECT_FALSE(platform::PathExists(entries[0].LocalFile));
   EXPECT_FALSE(platform::PathExists(entries[1].LocalFile));
   EXPECT_EQ(entries[2].LocalFile, "from an earlier run");
@@ -567,8 +581,11 @@ TEST(BoundedBodies, TransfersBelowTheMinimumRateFail) {
     test::SandboxHome home;
     LoopbackServer server({c.script});
     test::RecordingFeedback feedback;
+    // The rate is under test here, not the retries a stalled body gets.
+    RetryPolicy once;
+    once.Retries = 0;
     const OneDownload download =
-        DownloadOne("a.dat", 20 * 1024, Direct(server.Url("/u.ini")), feedback);
+        DownloadOne("a.dat", 20 * 1024, Direct(server.Url("/u.ini")), feedback, once);
     EXPECT_EQ(download.Result, c.result);
     EXPECT_EQ(feedback.MessageIds(), c.messages);
     if (c.result == 0) {

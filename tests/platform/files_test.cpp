@@ -64,7 +64,7 @@ TEST(FilesTest, EnsureFolderCreatesParentsAndRefusesFiles) {
 TEST(FilesTest, UniqueTempNamesAreNewAndWellFormed) {
   test::SandboxHome home;
   std::set<std::string> seen;
-  const std::regex pattern(".*/ELU[0-9A-F]+\\.tmp");
+  const std::regex pattern(".*/ELU[0-9A-F]{8}\\.tmp");
   for (int i = 0; i < 50; ++i) {
     std::string file = MakeUniqueTempFile(TempFolder(), "ELU");
     std::string folder = MakeUniqueTempFolder(TempFolder(), "ELU");
@@ -75,6 +75,40 @@ TEST(FilesTest, UniqueTempNamesAreNewAndWellFormed) {
     EXPECT_TRUE(seen.insert(folder).second);
   }
   EXPECT_EQ(MakeUniqueTempFile(home.Root() + "/missing", "ELU"), "");
+}
+
+TEST(FilesTest, UniqueTempNamesDoNotRunOutInALargeBatch) {
+  // 16 random bits ran out near 65,536 names in one folder.
+  test::SandboxHome home;
+  const std::string folder = MakeUniqueTempFolder(TempFolder(), "ELU");
+  ASSERT_FALSE(folder.empty());
+  constexpr int kNames = 70000;
+  int made = 0;
+  for (int i = 0; i < kNames; ++i) made += MakeUniqueTempFile(folder, "ELU").empty() ? 0 : 1;
+  EXPECT_EQ(made, kNames);
+}
+
+// The install of a download received beside its target: the very file
+// becomes the target (no copy), flushed, with the mode a new file gets.
+TEST(FilesTest, RenameIntoPlaceMovesTheFileItself) {
+  test::SandboxHome home;
+  const std::string from = home.WriteFile("data/.new.partial", "new bytes");
+  ASSERT_EQ(::chmod(from.c_str(), 0600), 0);
+  struct stat before;
+  ASSERT_EQ(::stat(from.c_str(), &before), 0);
+  const std::string to = home.Path("data/new");
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(RenameFileIntoPlace(from, to));
+  ::umask(mask);
+  struct stat after;
+  ASSERT_EQ(::stat(to.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0644u);
+  EXPECT_EQ(*ReadFileBytes(to), "new bytes");
+  EXPECT_FALSE(PathExists(from));
+  // A missing source changes nothing.
+  EXPECT_FALSE(RenameFileIntoPlace(from, to));
+  EXPECT_EQ(*ReadFileBytes(to), "new bytes");
 }
 
 TEST(FilesTest, AtomicWritesKeepTheOldFileOnFailure) {
@@ -115,6 +149,10 @@ TEST(FilesTest, ReplacementKeepsModeAndGroup) {
        [&](const std::string& p) { return platform::CopyFileAtomic(source, p); }},
       {"copy 0755", 0755,
        [&](const std::string& p) { return platform::CopyFileAtomic(source, p); }},
+      {"rename 0644", 0644,
+       [&](const std::string& p) {
+         return platform::RenameFileIntoPlace(home.WriteFile("data/.file.partial", "new"), p);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -149,6 +187,10 @@ TEST(FilesTest, ReadOnlyFileIsNotReplaced) {
     if (platform::WriteFileAtomic(readOnly, "new")) failed |= 1;
     if (platform::CopyFileAtomic(source, readOnly)) failed |= 2;
     if (!platform::CopyFileAtomic(source, writable)) failed |= 4;
+    const std::string partial = platform::JoinPath(platform::ParentFolder(readOnly), ".partial");
+    if (!platform::WriteFileAtomic(partial, "new") ||
+        platform::RenameFileIntoPlace(partial, readOnly) || !platform::RemoveFile(partial))
+      failed |= 8;
     return failed;
   });
   EXPECT_EQ(failures, 0);
