@@ -21,6 +21,7 @@
 #include "app/ProgressLine.h"
 #include "app/Screenshot.h"
 #include "app/WindowSession.h"
+#include "devidu/apply/SpacecraftList.h"
 #include "devidu/catalogue/SettingNames.h"
 #include "devidu/dialog/CQelEluDlg.h"
 #include "devidu/host/CCommonNetwork.h"
@@ -164,15 +165,20 @@ int RunGui(const GuiOptions& options) {
 }
 
 int RunSpacecraftList() {
-  CQelEluDlg::UpdateSpacecraftList();
   const std::string list = platform::JoinPath(
       CQelEluDlg::MakeTargetFileName("DERAVE7:solar\\spacecraft"), "spacecraft.txt");
-  if (!platform::FileExists(list)) {
-    PrintError("devidu: no spacecraft folder: " + platform::ParentFolder(list));
-    return kExitNothingNewer;
+  switch (RebuildSpacecraftList()) {
+    case SpacecraftListResult::Written:
+      PrintResult(list);
+      return kExitDone;
+    case SpacecraftListResult::NoFolder:
+      PrintError("devidu: no spacecraft folder: " + platform::ParentFolder(list));
+      return kExitNothingNewer;
+    case SpacecraftListResult::WriteFailed:
+      break;
   }
-  PrintResult(list);
-  return kExitDone;
+  PrintError("devidu: cannot write the spacecraft list " + list);
+  return kExitFailed;
 }
 
 }  // namespace devidu::app

@@ -1,10 +1,13 @@
 #include "devidu/apply/SpacecraftList.h"
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include "devidu/catalogue/TargetFileName.h"
 #include "devidu/host/CSortableStringArray.h"
+#include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/Text.h"
 
@@ -20,9 +23,14 @@ bool IsTrajectoryName(const std::string& name) {
 }  // namespace
 
 int UpdateSpacecraftList() {
+  (void)RebuildSpacecraftList();  // a list that cannot be written leaves the old one
+  return 1;
+}
+
+SpacecraftListResult RebuildSpacecraftList() {
   // An unresolvable folder would otherwise put the list at the root.
   std::string folder = MakeTargetFileName("DERAVE7:solar\\spacecraft");
-  if (folder.empty()) return 1;
+  if (folder.empty()) return SpacecraftListResult::NoFolder;
 
   CSortableStringArray names;
   if (DIR* dir = ::opendir(folder.c_str())) {
@@ -45,9 +53,13 @@ int UpdateSpacecraftList() {
       bytes += static_cast<char>(unit >> 8);
     }
   }
-  if (platform::DirectoryExists(folder))
-    platform::WriteFileAtomic(platform::JoinPath(folder, "spacecraft.txt"), bytes);
-  return 1;
+  if (!platform::DirectoryExists(folder)) return SpacecraftListResult::NoFolder;
+  const std::string list = platform::JoinPath(folder, "spacecraft.txt");
+  if (!platform::WriteFileAtomic(list, bytes)) {
+    platform::DiagnoseSystemError("write " + list, errno);
+    return SpacecraftListResult::WriteFailed;
+  }
+  return SpacecraftListResult::Written;
 }
 
 }  // namespace devidu

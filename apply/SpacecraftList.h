@@ -11,7 +11,17 @@
 
 namespace devidu {
 
-// Always 1, whether or not the list could be written.
+enum class SpacecraftListResult {
+  Written,      // the list is in place
+  NoFolder,     // there is no spacecraft folder: nothing to list, nothing written
+  WriteFailed,  // the folder is there but the list could not be replaced (causes reported)
+};
+
+// Rebuilds the list as described above.
+[[nodiscard]] SpacecraftListResult RebuildSpacecraftList();
+
+// The same, always 1, whether or not the list could be written: an update
+// run goes on without it.
 int UpdateSpacecraftList();
 
 }  // namespace devidu

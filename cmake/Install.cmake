@@ -29,6 +29,7 @@ set(DEVIDU_PUBLIC_HEADERS
   checks/CCheckUpdaterDlg.h
   host/CRegistry.h
   host/CCorCvo.h
+  host/RunControl.h
   host/CCommonNetwork.h
   res/ModuleResources.h
   ui/Backend.h

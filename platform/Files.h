@@ -27,12 +27,13 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // stays atomic for other processes and after a crash of this one, but not
 // after a power loss (for callers that rewrite a file many times and flush
 // once).
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, bool durable = true);
+[[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes,
+                                   bool durable = true);
 
 // Copies `from` over `to` atomically (as WriteFileAtomic, streaming).
 // False when `from` cannot be read or `to` cannot be written; the old `to`
 // is then untouched.
-bool CopyFileAtomic(const std::string& from, const std::string& to);
+[[nodiscard]] bool CopyFileAtomic(const std::string& from, const std::string& to);
 
 // Makes `from`, a finished file in the folder of `to` (same file system),
 // the file `to` without copying it: flushes it to disk, gives it the mode

@@ -1,6 +1,8 @@
 // The `devidu` command line: what each subcommand prints and its exit code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "devidu/catalogue/TargetFileName.h"
 #include "devidu/host/CRegistry.h"
 #include "devidu/platform/Files.h"
@@ -126,6 +128,15 @@ TEST_F(CliTest, SpacecraftListAndGuiWithoutDisplay) {
   EXPECT_EQ(
       *platform::ReadFileBytes(MakeTargetFileName("DERAVE7:solar\\spacecraft\\spacecraft.txt")),
       std::string("\xFF\xFEo\0n\0e\0.\0t\0r\0j\0\r\0\n\0", 20));
+
+  // A list that cannot be replaced (a folder stands in its place) is a failure.
+  const std::string list = MakeTargetFileName("DERAVE7:solar\\spacecraft\\spacecraft.txt");
+  std::filesystem::remove(list);
+  std::filesystem::create_directory(list);
+  auto blocked = Run({"spacecraft-list"});
+  EXPECT_EQ(blocked.ExitCode, 3);
+  EXPECT_NE(blocked.Output.find("cannot write the spacecraft list"), std::string::npos)
+      << blocked.Output;
 
   test::ScopedEnv noX("DISPLAY", ""), noWayland("WAYLAND_DISPLAY", ""),
       noQpa("QT_QPA_PLATFORM", "");

@@ -36,7 +36,7 @@ struct CometFixture {
     std::string text;
     for (int i = 0; i < comets; ++i) text += Comet("000" + std::to_string(i + 1) + "P", "old");
     platform::EnsureFolder(platform::ParentFolder(cometFile));
-    platform::WriteFileAtomic(cometFile, text);
+    EXPECT_TRUE(platform::WriteFileAtomic(cometFile, text));
     engine.Doit("solar.comet.file = \"" + cometFile + "\"");
     CRegistry::Write("Files", "CometElmFile", cometFile);
   }

@@ -214,7 +214,9 @@ TEST(FreshnessTest, ComparesDateNumbersWithTheInstalledDate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " vs " + c.date);
     test::SandboxHome fresh;
-    if (c.stored) ASSERT_TRUE(WriteInstalledDate("RedSpot", "DERAVE7:solar\\redspot.dat", c.stored));
+    if (c.stored) {
+      ASSERT_TRUE(WriteInstalledDate("RedSpot", "DERAVE7:solar\\redspot.dat", c.stored));
+    }
     EXPECT_EQ(IsThisLatestFile("RedSpot", "DERAVE7:solar\\redspot.dat", c.date), c.newer);
   }
   // Kinds choose where the date lives; data files share a date by FILE.

@@ -134,8 +134,8 @@ TEST_F(RunOutcomes, EachEntryIsToldWhatBecameOfIt) {
        {kComet},
        {kCometData},
        {},
-       [](test::SandboxHome& home) {
-         fs::create_directories(home.DataHome() + "/Kestrelle/CorCvo/7.0/solar/cvocmt.eld");
+       [](test::SandboxHome& sandbox) {
+         fs::create_directories(sandbox.DataHome() + "/Kestrelle/CorCvo/7.0/solar/cvocmt.eld");
        },
        3,
        "items-failed",

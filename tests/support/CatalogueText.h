@@ -11,12 +11,21 @@
 namespace devidu::test {
 
 struct CatalogueEntry {
+  CatalogueEntry(std::string section, std::string name, std::string file, std::string data,
+                 std::uint64_t size, std::string date = "2026/12/03")
+      : Section(std::move(section)),
+        Name(std::move(name)),
+        File(std::move(file)),
+        Data(std::move(data)),
+        Size(size),
+        Date(std::move(date)) {}
+
   std::string Section;
   std::string Name;  // NAME; empty: the section's name
   std::string File;  // FILE
   std::string Data;  // DATA
   std::uint64_t Size = 0;
-  std::string Date = "2026/12/03";
+  std::string Date;
   // Further keys (SHA256, VERSION, ...), written after DATE.
   std::vector<std::pair<std::string, std::string>> Extra;
 };
