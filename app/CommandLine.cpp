@@ -63,6 +63,8 @@ struct Parser {
   UpdateOptions update;
   GuiOptions gui;
   CheckOptions check;
+  ScheduleOptions schedule;
+  std::string scheduleAction;
   UpdaterCheckOptions updaterCheck;
   CatalogueOptions catalogue;
   SettingsOptions settings;
@@ -141,13 +143,43 @@ struct Parser {
 
     CLI::App* checkCommand = Add(
         "check", "the start-up data check",
-        "Prints \"new data (0)\", \"nothing new (1)\" or \"check failed (-1)\"; exit 0, 1 or 3.",
+        "Prints \"new data (0)\", \"nothing new (1)\" or \"check failed (-1)\"; exit 0, 1 or 3.\n"
+        "Every check records its time and result in the settings store (root 1, section\n"
+        "LastCheck); --last prints it (exit 1 when no check was recorded).",
         [this] { return RunCheck(check); });
     checkCommand->add_option("--url", check.Url, "the catalogue URL (this run only)")
         ->type_name("URL");
     checkCommand->add_flag("--prompt", check.Prompt,
                            "show the host's prompt after the check in a real window (needs a "
                            "display); after Yes the data update window opens");
+    checkCommand->add_flag("--notify", check.Notify,
+                           "when newer data are found, show a desktop notification whose action "
+                           "opens the data update window (session D-Bus)");
+    checkCommand->add_flag("--last", check.Last,
+                           "print when the last check ran and what it found; no check is made");
+    checkCommand->parse_complete_callback([this] {
+      if (check.Prompt && check.Notify)
+        throw CLI::ValidationError("--notify", "--prompt and --notify exclude each other");
+      if (check.Last && (check.Prompt || check.Notify || !check.Url.empty()))
+        throw CLI::ValidationError("--last", "--last takes no other option");
+    });
+
+    CLI::App* scheduleCommand =
+        Add("schedule", "switch the daily check with a desktop notification on or off",
+            "on: enable and start the systemd user timer devidu-check.timer, which runs the\n"
+            "start-up check once a day at a random hour (one catalogue request) and shows a\n"
+            "desktop notification when newer data are found; off: stop and disable it;\n"
+            "status: whether it is on, its next run and what the last check found.\n"
+            "Asks the user's service manager (systemctl); exit 3 when that fails.",
+            [this] { return RunSchedule(schedule); });
+    scheduleCommand->add_option("ACTION", scheduleAction, "on, off or status")
+        ->required()
+        ->check(CLI::IsMember({"on", "off", "status"}));
+    scheduleCommand->parse_complete_callback([this] {
+      schedule.What = scheduleAction == "on"    ? ScheduleOptions::Action::On
+                      : scheduleAction == "off" ? ScheduleOptions::Action::Off
+                                                : ScheduleOptions::Action::Status;
+    });
 
     CLI::App* updaterCommand =
         Add("updater-check", "the updater release check",

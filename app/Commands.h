@@ -39,6 +39,14 @@ struct GuiOptions {
 struct CheckOptions {
   std::string Url;
   bool Prompt = false;
+  bool Notify = false;  // a desktop notification when newer data are found
+  bool Last = false;    // print the last check's record instead of checking
+};
+
+// devidu schedule on|off|status: the daily check's systemd user timer.
+struct ScheduleOptions {
+  enum class Action { On, Off, Status };
+  Action What = Action::Status;
 };
 
 struct UpdaterCheckOptions {
@@ -63,6 +71,7 @@ int RunUpdate(const UpdateOptions& options);
 int RunGui(const GuiOptions& options);
 int RunSpacecraftList();
 int RunCheck(const CheckOptions& options);
+int RunSchedule(const ScheduleOptions& options);
 int RunUpdaterCheck(const UpdaterCheckOptions& options);
 int RunCatalogue(const CatalogueOptions& options);
 int RunCatalogueSeal(const CatalogueOptions& options);

@@ -21,6 +21,7 @@ namespace {
 constexpr off_t kMaxLogBytes = 1024 * 1024;
 
 std::string gPrefix = "devidu";
+std::string gLastLine;
 
 std::string Timestamp() {
   const std::time_t now = std::time(nullptr);
@@ -55,9 +56,12 @@ void LogLine(const std::string& line) {
   ::close(fd);
 }
 
+std::string LastDiagnosticLine() { return gLastLine; }
+
 void StartDiagnostics(bool verbose, const std::string& command) {
   gPrefix = "devidu[" + std::to_string(::getpid()) + "] " + command;
   auto sink = [verbose](const std::string& line) {
+    gLastLine = line;
     if (verbose) PrintError("devidu: " + line);
     LogLine(line);
   };

@@ -14,6 +14,9 @@ std::string LogFilePath();
 // Sets the process's diagnostic sink. `command` names the command in the
 // log's lines.
 void StartDiagnostics(bool verbose, const std::string& command);
+// The last cause reported since StartDiagnostics, by the module or the
+// program (empty if none): what a command that records why it failed keeps.
+std::string LastDiagnosticLine();
 // Appends one line to the log only (message boxes, which the command
 // prints itself).
 void LogLine(const std::string& line);

@@ -127,3 +127,27 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/docs/help)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/help
           COMPONENT runtime)
 endif()
+
+# --- The daily check as a systemd user timer, installed but not enabled
+# (`devidu schedule on` enables it). The units go to lib/systemd/user below
+# the prefix, where the user manager looks for /usr and /usr/local. The
+# service names the program by its full path, which is only known when
+# installing (cpack installs below /usr whatever the configured prefix), so
+# that unit is written then, into a folder of its own per destination, as
+# installs may run side by side.
+install(CODE "set(DEVIDU_UNIT_TEMPLATE \"${DEVIDU_DATA}/devidu-check.service.in\")
+set(DEVIDU_UNIT_STAGE \"${PROJECT_BINARY_DIR}/data/systemd\")
+set(DEVIDU_UNIT_BINDIR \"${CMAKE_INSTALL_BINDIR}\")" COMPONENT runtime)
+install(CODE [[
+  if(IS_ABSOLUTE "${DEVIDU_UNIT_BINDIR}")
+    set(DEVIDU_PROGRAM "${DEVIDU_UNIT_BINDIR}/devidu")
+  else()
+    set(DEVIDU_PROGRAM "${CMAKE_INSTALL_PREFIX}/${DEVIDU_UNIT_BINDIR}/devidu")
+  endif()
+  string(MD5 _devidu_unit_key "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  set(_devidu_unit "${DEVIDU_UNIT_STAGE}/${_devidu_unit_key}/devidu-check.service")
+  configure_file("${DEVIDU_UNIT_TEMPLATE}" "${_devidu_unit}" @ONLY)
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/systemd/user" TYPE FILE
+       FILES "${_devidu_unit}")
+]] COMPONENT runtime)
+install(FILES ${DEVIDU_DATA}/devidu-check.timer DESTINATION lib/systemd/user COMPONENT runtime)

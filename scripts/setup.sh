@@ -20,6 +20,9 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libssl-dev libcli11-dev 
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev nginx-light tinyproxy openssl curl time
                desktop-file-utils appstream man-db groff-base dpkg-dev file binutils bash-completion
                clang libclang-rt-14-dev fonts-noto-cjk fonts-vlgothic)
+# The notification tests' private session bus (dbus-run-session), and
+# systemd-analyze for the user units of the daily check.
+test_packages+=(dbus-daemon systemd)
 # The locales' sources, for the Japanese EUC-JP locale some tests run in.
 test_packages+=(locales)
 # minisign makes the keys and signatures of the signed-catalogue tests.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages with cpack from the build folder and checks
-# them with dpkg-deb: the names, the files each holds, and the dependencies
-# dpkg-shlibdeps computed.
+# them with dpkg-deb: the names, the files each holds (the systemd user
+# units checked by verify_units.sh), and the dependencies dpkg-shlibdeps
+# computed.
 # usage: deb_test.sh BUILD_DIR VERSION GUI(ON|OFF)
 set -euo pipefail
 
@@ -43,6 +44,8 @@ has runtime '^/usr/share/applications/com\.example\.devidu\.desktop$'
 has runtime '^/usr/share/metainfo/com\.example\.devidu\.metainfo\.xml$'
 has runtime '^/usr/share/man/man1/devidu\.1\.gz$'
 has runtime '^/usr/share/bash-completion/completions/devidu$'
+has runtime '^/usr/lib/systemd/user/devidu-check\.service$'
+has runtime '^/usr/lib/systemd/user/devidu-check\.timer$'
 has runtime '^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/devidu\.png$'
 lacks runtime '^/usr/include/'
 lacks runtime '\.so$'
@@ -59,6 +62,11 @@ if [[ $gui == ON ]]; then
   has runtime "^/usr/lib/(.*/)?libdevidu_qt\.so\.$major$"
   has dev "^/usr/lib/(.*/)?libdevidu_qt\.so$"
 fi
+
+# --- The daily check's user units, as the package unpacks them.
+dpkg-deb -x "$runtime" "$work/unpacked"
+bash "$(dirname "$0")/verify_units.sh" "$work/unpacked/usr/lib/systemd/user" /usr/bin/devidu \
+  "$work/unpacked/usr/bin/devidu" || fail "the systemd user units in the package"
 
 # --- Control data.
 dpkg-deb -I "$runtime" >"$work/runtime.info"

@@ -4,6 +4,8 @@
 #   - the list of installed files (nothing missing, nothing stray);
 #   - the desktop entry, the AppStream metadata and the manual page with
 #     their validators, the bash completion in a real bash;
+#   - the systemd user units of the daily check: not enabled, naming the
+#     installed program, passing systemd-analyze --user verify;
 #   - libdevidu's SONAME and that it needs no Qt library;
 #   - the installed program runs from the DESTDIR on its own libraries;
 #   - every installed header compiles, and links with the pkg-config flags;
@@ -46,6 +48,8 @@ expected=(
   "share/metainfo/$app_id.metainfo.xml"
   share/man/man1/devidu.1.gz
   share/bash-completion/completions/devidu
+  lib/systemd/user/devidu-check.service
+  lib/systemd/user/devidu-check.timer
 )
 if [[ $gui == ON ]]; then
   expected+=("$libdir/libdevidu_qt.so" "$libdir/libdevidu_qt.so.$version_major"
@@ -99,6 +103,10 @@ man_warnings=$(MANWIDTH=80 man --warnings -l "$root/share/man/man1/devidu.1.gz" 
 [[ -z $man_warnings ]] || fail "man page warnings: $man_warnings"
 grep -q 'EXIT STATUS' "$work/man.txt" || fail "man page did not render"
 
+# --- The daily check's user units (tests/package/verify_units.sh).
+bash "$source_dir/tests/package/verify_units.sh" "$root/lib/systemd/user" "$prefix/bin/devidu" \
+  "$root/bin/devidu" || fail "the systemd user units"
+
 # --- Bash completion, in a real bash with the bash-completion library.
 completion() {
   # completion WORD...: the candidates for the last word.
@@ -128,6 +136,11 @@ devidu update --e|--engine-log
 devidu update --|--yes
 devidu gui --|--dark
 devidu check --|--prompt
+devidu check --|--notify
+devidu check --l|--last
+devidu sch|schedule
+devidu schedule |status
+devidu schedule o|off
 devidu settings |get
 devidu settings get |1
 devidu help cat|catalogue
