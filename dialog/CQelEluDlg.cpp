@@ -1,5 +1,7 @@
 #include "devidu/dialog/CQelEluDlg.h"
 
+#include <csignal>
+
 #include "devidu/apply/Leftovers.h"
 #include "devidu/apply/SpacecraftList.h"
 #include "devidu/apply/UpdateRun.h"
@@ -24,6 +26,7 @@
 #include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/IniFile.h"
+#include "devidu/platform/Interruption.h"
 #include "devidu/platform/NamedMutex.h"
 #include "devidu/platform/UserFolders.h"
 #include "devidu/res/ModuleResources.h"
@@ -106,6 +109,7 @@ bool CQelEluDlg::OnInitDialog() {
   ShowUpdateFile();
   UseLastUpdate = ReadUseLastUpdate();
 
+  RestoreWindowSize();
   DisplayMessage(kStatusLine, kStatusScanForUpdates);
   ListLabel.Enable(false);
   for (std::size_t row = 0; row < UpdateObjects.size(); ++row) {
@@ -169,6 +173,7 @@ void CQelEluDlg::AttachControls() {
   InfoPane.SetAutoUrlDetect(true);
   InfoPane.SetLinkEvents(true);
   Progress.Attach(*this, kProgress);
+  SetItemAccessibleName(kProgress, ui::LoadString(kTextProgressName));
 }
 
 ui::FontSpec CQelEluDlg::Font(int id) const {
@@ -176,10 +181,40 @@ ui::FontSpec CQelEluDlg::Font(int id) const {
   return window ? window->Font(id) : ui::FontSpec{};
 }
 
-void CQelEluDlg::OnDestroy() { CCvoDialog::OnDestroy(); }
+void CQelEluDlg::OnDestroy() {
+  SaveWindowSize();
+  CCvoDialog::OnDestroy();
+}
+
+void CQelEluDlg::RestoreWindowSize() {
+  ui::DialogWindow* window = Window();
+  const int width = CRegistry::ReadInt(PlacementKey(), kWidthName, 0);
+  const int height = CRegistry::ReadInt(PlacementKey(), kHeightName, 0);
+  // The window never takes less than its layout, whatever was stored.
+  if (window && width > 0 && height > 0) window->SetClientSize({width, height});
+}
+
+// Only a size the window really has is kept (headless windows have none),
+// and only a change: a window closed as it opened writes nothing (nor does
+// a picture of it), so the settings hold a size only once the user chose
+// one.
+void CQelEluDlg::SaveWindowSize() {
+  ui::DialogWindow* window = Window();
+  if (!window) return;
+  const ui::Size size = window->ClientSize();
+  if (size.width <= 0 || size.height <= 0) return;
+  const ui::Size stored{CRegistry::ReadInt(PlacementKey(), kWidthName, 0),
+                        CRegistry::ReadInt(PlacementKey(), kHeightName, 0)};
+  const bool none = stored.width <= 0 || stored.height <= 0;
+  if (size == stored || (none && size == window->MinimumClientSize())) return;
+  CRegistry::Write(PlacementKey(), kWidthName, size.width, 0);
+  CRegistry::Write(PlacementKey(), kHeightName, size.height, 0);
+}
 
 void CQelEluDlg::DisplayMessage(int itemId, int stringId) {
-  SetItemText(itemId, ui::LoadString(stringId));
+  const std::string text = ui::LoadString(stringId);
+  SetItemText(itemId, text);
+  if (itemId == kStatusLine) SetItemAccessibleName(kScanButton, text);
 }
 
 void CQelEluDlg::DisplayIdleMessage() {
@@ -225,7 +260,43 @@ void CQelEluDlg::OnInfoLink(const ui::LinkEvent& link, long* result) {
   }
 }
 
-void CQelEluDlg::DispatchWindowsMessage() { ui::PumpMessages(); }
+void CQelEluDlg::DispatchWindowsMessage() {
+  pumping_ = true;
+  ui::PumpMessages();
+  pumping_ = false;
+  if (cancelPending_) {
+    cancelPending_ = false;
+    AskToCancel();
+  }
+}
+
+void CQelEluDlg::OnCloseWhileBusy() {
+  if (!downloading_ || asking_ || platform::InterruptionRequested()) return;
+  // A close can arrive while a socket waits, where the window repaints but
+  // takes no input: the question waits for the next pump, where the run
+  // hands the window its time anyway.
+  if (!pumping_) {
+    cancelPending_ = true;
+    return;
+  }
+  AskToCancel();
+}
+
+void CQelEluDlg::AskToCancel() {
+  if (!downloading_ || platform::InterruptionRequested()) return;
+  asking_ = true;
+  const ui::Answer answer =
+      Feedback().ShowMessage(kMsgCancelUpdate, ui::Icon::Warning, ui::Buttons::YesNo);
+  asking_ = false;
+  // The downloads may have ended while the question was up; then the run
+  // goes on to the install pass, which is never cut short.
+  if (answer != ui::Answer::Yes || !downloading_) return;
+  cancelled_ = true;
+  platform::Diagnose("update cancelled by the user during the downloads");
+  // The run stops as it does on SIGINT: at the next block, dropping what
+  // it downloaded and installing nothing.
+  platform::RequestInterruption(SIGINT);
+}
 
 void CQelEluDlg::EnableAllListItems(int flag) {
   // The count is read again after each row, as rows may change meanwhile.
@@ -376,8 +447,13 @@ int CQelEluDlg::DownloadAllFiles(std::uint64_t totalSize) {
 
 int CQelEluDlg::DownloadAllFiles(std::uint64_t totalSize, ui::UserFeedback& feedback) {
   net::ConnectionSettings settings{Url, UseProxy, ProxyAddress, ProxyPort};
-  return net::DownloadAllFiles(UpdateObjects, [this](std::size_t row) { return RowChecked(row); },
-                               settings, totalSize, feedback, TempFolder);
+  downloading_ = true;
+  const int result =
+      net::DownloadAllFiles(UpdateObjects, [this](std::size_t row) { return RowChecked(row); },
+                            settings, totalSize, feedback, TempFolder);
+  downloading_ = false;
+  cancelPending_ = false;
+  return result;
 }
 
 std::string CQelEluDlg::MakeUrl(const std::string& relativePath) const {
@@ -553,6 +629,7 @@ void CQelEluDlg::OnEluScanUpdate() {
     result_.Outcome = UpdateOutcome::NothingNewer;  // declined: nothing was done
     return;
   }
+  cancelled_ = false;
   // The lock lives where the data it guards lives. Only a lock that another
   // run really holds refuses this one; a lock file that cannot be made
   // guards nothing and stops nothing.
@@ -581,6 +658,13 @@ void CQelEluDlg::OnEluScanUpdate() {
   mutex.Unlock();
   if (result != 0) {
     ShowOutcome(result_.Outcome);
+    SetFocusItem(kIdClose);
+  }
+  if (cancelled_) {
+    // The interruption was ours, not a signal's: the run is over and
+    // cleaned up, and the window goes on.
+    platform::ResetInterruption();
+    DisplayMessage(kStatusLine, kStatusCancelled);
     SetFocusItem(kIdClose);
   }
 }

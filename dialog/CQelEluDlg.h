@@ -7,6 +7,17 @@
 // Deep code (network, scan, update run) talks to the user through
 // Feedback(), the dialog's ui::UserFeedback: message boxes for string-table
 // ids, the status line 30011, the progress bar 31004 and the pump.
+//
+// While an update run downloads, Escape and the window's close ask whether
+// to cancel the update (30321); yes stops the run as an interruption does
+// (platform/Interruption.h): the downloads are dropped, nothing is
+// installed, the result is Interrupted, the status line says the update
+// was cancelled (30322) and the window can be closed again. The install pass is never cancelled: there
+// the question is not asked, and the pass finishes.
+//
+// The window can be made larger; its size is kept in the settings store
+// (root 1, section PlacementKey() "Dialog\ElmUpdate", values "Width" and
+// "Height", in pixels) and taken again at the next opening.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +58,9 @@ class DEVIDU_EXPORT CQelEluDlg : public CCvoDialog {
   static constexpr int kListLabel = 30012;
   static constexpr int kProgress = 31004;
   static constexpr int kScanButton = 30006;
+  // Values of the window's size under PlacementKey().
+  static constexpr const char* kWidthName = "Width";
+  static constexpr const char* kHeightName = "Height";
 
   CQelEluDlg(CCorCvo* engine, CCorCvo* secondEngine, ui::Dialog* parent);
   explicit CQelEluDlg(ui::Dialog* parent);
@@ -94,7 +108,9 @@ class DEVIDU_EXPORT CQelEluDlg : public CCvoDialog {
   net::CatalogueTrust Signature;
 
   // --- Information pane and status messages.
-  // Puts string `stringId` into control `itemId` (always the status line).
+  // Puts string `stringId` into control `itemId` (always the status line);
+  // the status line's text is also the Scan button's accessible name, as
+  // the button shows only a picture beside it.
   void DisplayMessage(int itemId, int stringId);
   // Makes strings 30143, 30144 and 30145, joined, the pane's text.
   void DisplayIdleMessage();
@@ -102,13 +118,17 @@ class DEVIDU_EXPORT CQelEluDlg : public CCvoDialog {
   // feed, backslash-r a carriage return, backslash and any other character
   // that character; a backslash at the very end stays.
   static void ParseMessage(std::string& text);
-  // Runs every pending window message and returns at once.
+  // Runs every pending window message and returns at once; a cancel asked
+  // for while no messages ran is asked about here.
   void DispatchWindowsMessage();
 
  protected:
   bool OnInitDialog() override;
   void AttachControls() override;
   void OnDestroy() override;
+  // Escape or the window's close during the run: during its downloads,
+  // the cancel question.
+  void OnCloseWhileBusy() override;
   // The status line's text acts as a second Scan/Update button.
   void OnLButtonDown(ui::Point point) override;
   void OnLButtonUp(ui::Point point) override;
@@ -186,6 +206,9 @@ class DEVIDU_EXPORT CQelEluDlg : public CCvoDialog {
   friend class CQelEluDlgFeedback;
   class RunHost;
   bool RowChecked(std::size_t row) const;
+  void AskToCancel();
+  void RestoreWindowSize();
+  void SaveWindowSize();
   void EnableSourceControls(bool enable);
   void MapMessages();
   // Records how the scan or run ended and shows it on the status line.
@@ -196,6 +219,11 @@ class DEVIDU_EXPORT CQelEluDlg : public CCvoDialog {
 
   std::unique_ptr<CQelEluDlgFeedback> feedback_;
   UpdateResult result_;
+  bool downloading_ = false;    // the run's downloads are under way
+  bool pumping_ = false;        // inside DispatchWindowsMessage
+  bool cancelPending_ = false;  // a cancel to ask about at the next pump
+  bool asking_ = false;         // the cancel question is up
+  bool cancelled_ = false;      // the user cancelled the run under way
 };
 
 }  // namespace devidu

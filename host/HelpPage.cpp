@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "devidu/platform/Files.h"
+#include "devidu/ui/MessageBox.h"
 #include "devidu/ui/WebAddress.h"
 
 namespace devidu {
@@ -37,7 +38,11 @@ std::string HelpPage::Path() {
 
 bool HelpPage::Open(const std::string& topic) {
   const std::string path = Path();
-  return !path.empty() && ui::OpenLocalPage(path, topic);
+  // The box may come later, from the message loop, when the window that
+  // asked is gone: it holds nothing but the path.
+  return !path.empty() && ui::OpenLocalPage(path, topic, [path] {
+    ui::MessageBoxForId(kNoOpenerMessage, ui::Icon::Information, ui::Buttons::Ok, {path});
+  });
 }
 
 }  // namespace devidu

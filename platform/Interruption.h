@@ -35,7 +35,9 @@ void RequestInterruption(int signal) noexcept;
 void NotePartialDownloadsKept() noexcept;
 bool PartialDownloadsKept() noexcept;
 
-// Clears the flag (tests only: a process ends after an interruption).
+// Clears the flag: for tests, and for a window whose user cancelled a run,
+// once that run has stopped (elsewhere a process ends after an
+// interruption).
 void ResetInterruption() noexcept;
 
 }  // namespace devidu::platform

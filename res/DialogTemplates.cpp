@@ -54,8 +54,19 @@ DialogTemplate NetworkSettings() {
   return d;
 }
 
+// How the data update window's controls share the room of a window made
+// larger than its layout: the buttons keep to the right edge, the source
+// box, status line and progress bar widen, and the list and the
+// information pane take half the extra height each.
+constexpr ui::Growth kKeepRight{.moveX = 1};
+constexpr ui::Growth kWiden{.growX = 1};
+constexpr ui::Growth kUpperHalf{.growX = 1, .growY = 0.5};
+constexpr ui::Growth kHalfDown{.moveY = 0.5};
+constexpr ui::Growth kLowerHalf{.moveY = 0.5, .growX = 1, .growY = 0.5};
+
 DialogTemplate DataUpdate() {
   DialogTemplate d = MakeDialog(kDialogDataUpdate, "データ更新", 235, 340);
+  d.styles |= st::kThickFrame;
   d.controls = {
       {31006, ControlKind::GroupBox, "更新方法：", 7, 7, 165, 47, 0},
       {30002, ControlKind::AutoRadioButton, "インターネット(&N)", 12, 21, 59, 10,
@@ -79,6 +90,10 @@ DialogTemplate DataUpdate() {
       {57670, ControlKind::OwnerDrawButton, "ヘルプ(&H)", 178, 24, 50, 14, kButton},
       {31001, ControlKind::OwnerDrawButton, "設定(&S)...", 178, 44, 50, 14, kButton},
   };
+  d.growth = {{31006, kWiden},    {30005, kWiden},    {30011, kWiden},
+              {31004, kWiden},    {30009, kUpperHalf}, {30013, kHalfDown},
+              {30008, kLowerHalf}, {2, kKeepRight},    {57670, kKeepRight},
+              {31001, kKeepRight}};
   return d;
 }
 

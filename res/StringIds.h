@@ -44,6 +44,8 @@ inline constexpr int kMsgSignatureInvalid = 30212;    // or by a key nobody trus
 inline constexpr int kMsgCatalogueOlder = 30213;      // serial below the one recorded
 inline constexpr int kMsgCatalogueExpired = 30214;
 inline constexpr int kMsgEntryWithoutDigest = 30215;  // "%s": the entry's name
+inline constexpr int kMsgCancelUpdate = 30321;        // question: cancel the downloads?
+inline constexpr int kMsgNoHelpOpener = 30323;        // "%s": the help page (HelpPage)
 
 // The information pane's idle text, in three parts.
 inline constexpr int kTextIdlePartOne = 30143;
@@ -51,6 +53,7 @@ inline constexpr int kTextIdlePartTwo = 30144;
 inline constexpr int kTextIdlePartThree = 30145;
 inline constexpr int kTextProxyConnection = 30160;
 inline constexpr int kTextNormalConnection = 30161;
+inline constexpr int kTextProgressName = 30324;       // the progress bar's accessible name
 
 // The status line.
 inline constexpr int kStatusScanForUpdates = 30159;
@@ -62,5 +65,6 @@ inline constexpr int kStatusUpdating = 30178;
 inline constexpr int kStatusComets = 30179;
 inline constexpr int kStatusComplete = 30180;
 inline constexpr int kStatusCannotUpdate = 30182;
+inline constexpr int kStatusCancelled = 30322;
 
 }  // namespace devidu::res

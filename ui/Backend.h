@@ -38,8 +38,11 @@ class DEVIDU_EXPORT Backend {
   virtual std::optional<std::string> ShowOpenFileDialog(const OpenFileRequest& request) = 0;
   // Runs every pending window message and returns at once; never waits.
   virtual void PumpMessages() = 0;
-  // Opens a web address that OpenWebAddress has already vetted.
-  virtual void OpenUrl(const std::string& url) = 0;
+  // Opens a web address that OpenWebAddress has already vetted. `failed`
+  // (when set) runs if nothing could open it: at once when the desktop has
+  // no opener, or later, from the message loop, when the opener started
+  // reports that it found no program for the address.
+  virtual void OpenUrl(const std::string& url, const std::function<void()>& failed) = 0;
   // Base units of the framework's default dialog font.
   virtual BaseUnits DefaultBaseUnits() const = 0;
   // Where an update run stands (UserFeedback::ShowRunProgress); a back end

@@ -35,5 +35,8 @@ inline constexpr Flags kModalFrame = 1u << 24;
 inline constexpr Flags kCaption = 1u << 25;
 inline constexpr Flags kSysMenu = 1u << 26;
 inline constexpr Flags kPopup = 1u << 27;
+// A sizing border: the user may make the window larger than its layout;
+// controls follow as their ControlTemplate::growth says.
+inline constexpr Flags kThickFrame = 1u << 28;
 
 }  // namespace devidu::ui::style

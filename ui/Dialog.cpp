@@ -76,7 +76,10 @@ void Dialog::DispatchCommand(int id) {
 }
 
 void Dialog::DispatchClose() {
-  if (window_ && window_->HasControl(kIdCancel) && !window_->IsEnabled(kIdCancel)) return;
+  if (window_ && window_->HasControl(kIdCancel) && !window_->IsEnabled(kIdCancel)) {
+    OnCloseWhileBusy();
+    return;
+  }
   DispatchCommand(kIdCancel);
 }
 
@@ -95,6 +98,7 @@ void Dialog::OnOK() { EndDialog(kIdOk); }
 void Dialog::OnCancel() { EndDialog(kIdCancel); }
 // Help belongs to the host; the framework itself shows nothing.
 void Dialog::OnHelp() {}
+void Dialog::OnCloseWhileBusy() {}
 void Dialog::OnDestroy() {}
 
 void Dialog::MapClicked(int id, std::function<void()> handler) {
@@ -116,6 +120,9 @@ void Dialog::SetFocusItem(int id) {
   if (window_) window_->SetFocus(id);
 }
 int Dialog::FocusItem() const { return window_ ? window_->FocusId() : 0; }
+void Dialog::SetItemAccessibleName(int id, const std::string& name) {
+  if (window_) window_->SetAccessibleName(id, name);
+}
 void Dialog::CheckItem(int id, bool checked) {
   if (window_) window_->SetChecked(id, checked);
 }

@@ -9,8 +9,9 @@
 // A handler registered with MapClicked runs; without one, id 1 runs OnOK,
 // id 2 runs OnCancel, 57670 runs OnHelp. Escape, Alt+F4 and the close box
 // arrive at DispatchClose: they are id 2, unless the dialog's own id-2
-// button (Close, Cancel) is disabled, when they do nothing, so a window
-// never goes while it keeps the user from closing it (a run under way).
+// button (Close, Cancel) is disabled, when they go to OnCloseWhileBusy
+// instead, so a window never goes while it keeps the user from closing it
+// (a run under way).
 // Link notifications of rich edits go to handlers registered with MapLink.
 // Mouse buttons over the dialog itself (and over plain statics, which send
 // no notifications) arrive at OnLButtonDown/OnLButtonUp in client pixels.
@@ -73,6 +74,7 @@ class DEVIDU_EXPORT Dialog {
   std::string ItemText(int id) const;
   void SetFocusItem(int id);
   int FocusItem() const;
+  void SetItemAccessibleName(int id, const std::string& name);
   void CheckItem(int id, bool checked);
   bool IsItemChecked(int id) const;
 
@@ -86,6 +88,9 @@ class DEVIDU_EXPORT Dialog {
   virtual void OnOK();
   virtual void OnCancel();
   virtual void OnHelp();
+  // Escape, Alt+F4 or the close box while the id-2 button is disabled: the
+  // dialog may offer to stop what it is doing. Default: nothing.
+  virtual void OnCloseWhileBusy();
   // The window is about to go.
   virtual void OnDestroy();
 

@@ -3,6 +3,7 @@
 // Resources; both back ends build windows from them.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,17 @@ namespace devidu::ui {
 
 // Id of controls that no program addresses (labels).
 inline constexpr int kStaticId = -1;
+
+// How a control follows a resizable dialog (style::kThickFrame) that is
+// larger than its layout: the share of the extra width and height by which
+// it moves right and down, and by which it grows. All zero (a control the
+// template names no growth for): it stays as laid out, at the top left.
+struct Growth {
+  double moveX = 0;
+  double moveY = 0;
+  double growX = 0;
+  double growY = 0;
+};
 
 struct DEVIDU_EXPORT ControlTemplate {
   int id = kStaticId;
@@ -38,12 +50,17 @@ struct DEVIDU_EXPORT DialogTemplate {
   FontSpec font;
   style::Flags styles = 0;
   std::vector<ControlTemplate> controls;  // in tab and creation order
+  std::map<int, Growth> growth;           // by control id; resizable dialogs only
 
   const ControlTemplate* Find(int controlId) const {
     for (const auto& control : controls) {
       if (control.id == controlId) return &control;
     }
     return nullptr;
+  }
+  Growth GrowthOf(int controlId) const {
+    const auto it = growth.find(controlId);
+    return it == growth.end() ? Growth{} : it->second;
   }
 };
 

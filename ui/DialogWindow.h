@@ -56,6 +56,21 @@ class DEVIDU_EXPORT DialogWindow {
   virtual void SetDarkLook(bool dark) = 0;
   virtual void SetBackgroundColor(int id, Rgb color) = 0;
   virtual void SetIcon(int id, StockIcon icon, int resourceId) = 0;
+  // The name assistive technology (a screen reader) gives a control, for
+  // one whose visible text does not say what it is (a picture button).
+  // Controls with a text of their own, and controls that a label just
+  // before them in the template names, have their name without this.
+  virtual void SetAccessibleName(int id, const std::string& name) = 0;
+
+  // The window's client size in pixels, for a dialog that remembers it;
+  // empty where windows have no size (headless). Only a resizable dialog
+  // (style::kThickFrame) takes another size than its layout's, and never a
+  // smaller one: a size set before the window first shows applies when it
+  // shows.
+  virtual Size ClientSize() const = 0;
+  virtual void SetClientSize(Size size) = 0;
+  // The layout's size: the smallest the window takes (empty headless).
+  virtual Size MinimumClientSize() const = 0;
 
   // Buttons, radio buttons and check boxes.
   virtual void SetChecked(int id, bool checked) = 0;

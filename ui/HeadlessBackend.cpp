@@ -42,6 +42,11 @@ void HeadlessBackend::PumpMessages() {
   if (pumpHook_) pumpHook_();
 }
 
+void HeadlessBackend::OpenUrl(const std::string& url, const std::function<void()>& failed) {
+  openedUrls_.push_back(url);
+  if (openerMissing_ && failed) failed();
+}
+
 BaseUnits HeadlessBackend::DefaultBaseUnits() const {
   return BaseUnits{kHeadlessBaseUnitX, kHeadlessBaseUnitY};
 }

@@ -14,7 +14,8 @@
 // Without a driver a modal dialog closes at once (as with the close box).
 // Without a queued answer a message box is answered by its first button
 // (OK or Yes); without a queued file answer the file dialog is cancelled.
-// Opened web addresses are recorded, never launched.
+// Opened web addresses are recorded, never launched; SetOpenerMissing plays
+// a desktop without an opener.
 #pragma once
 
 #include <deque>
@@ -51,6 +52,9 @@ class DEVIDU_EXPORT HeadlessBackend : public Backend {
   void SetRunProgressHandler(std::function<void(const RunProgress&)> handler) {
     runProgress_ = std::move(handler);
   }
+  // true: OpenUrl records the address and reports at once that nothing
+  // could open it.
+  void SetOpenerMissing(bool missing) { openerMissing_ = missing; }
   // Runs at each PumpMessages (a driver's chance to act mid-operation).
   void SetPumpHook(std::function<void()> hook) { pumpHook_ = std::move(hook); }
 
@@ -66,7 +70,7 @@ class DEVIDU_EXPORT HeadlessBackend : public Backend {
   Answer ShowMessageBox(const MessageBoxRequest& request) override;
   std::optional<std::string> ShowOpenFileDialog(const OpenFileRequest& request) override;
   void PumpMessages() override;
-  void OpenUrl(const std::string& url) override { openedUrls_.push_back(url); }
+  void OpenUrl(const std::string& url, const std::function<void()>& failed) override;
   BaseUnits DefaultBaseUnits() const override;
   void ShowRunProgress(const RunProgress& progress) override {
     if (runProgress_) runProgress_(progress);
@@ -86,6 +90,7 @@ class DEVIDU_EXPORT HeadlessBackend : public Backend {
   std::vector<OpenFileRequest> fileRequests_;
   std::vector<std::string> openedUrls_;
   int pumpCount_ = 0;
+  bool openerMissing_ = false;
 };
 
 }  // namespace devidu::ui

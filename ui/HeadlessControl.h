@@ -23,6 +23,7 @@ struct DEVIDU_EXPORT HeadlessControl {
   const ControlTemplate* tmpl = nullptr;
   Rect rect;  // client pixels
   std::string text;
+  std::string accessibleName;  // set by the program; empty: none set
   bool enabled = true;
   bool checked = false;
   FontSpec font;

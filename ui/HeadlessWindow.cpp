@@ -266,6 +266,9 @@ void HeadlessWindow::SetIcon(int id, StockIcon icon, int resourceId) {
     control->iconResource = resourceId;
   }
 }
+void HeadlessWindow::SetAccessibleName(int id, const std::string& name) {
+  if (auto* control = FindMutable(id)) control->accessibleName = name;
+}
 void HeadlessWindow::SetChecked(int id, bool checked) {
   if (auto* control = FindMutable(id)) control->checked = checked;
 }

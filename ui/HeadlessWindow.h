@@ -69,6 +69,11 @@ class DEVIDU_EXPORT HeadlessWindow : public DialogWindow {
   bool IsDarkLook() const { return dark_; }
   void SetBackgroundColor(int id, Rgb color) override;
   void SetIcon(int id, StockIcon icon, int resourceId) override;
+  void SetAccessibleName(int id, const std::string& name) override;
+  // No screen, no size: empty, and a size set is not kept.
+  Size ClientSize() const override { return {}; }
+  void SetClientSize(Size) override {}
+  Size MinimumClientSize() const override { return {}; }
   void SetChecked(int id, bool checked) override;
   bool IsChecked(int id) const override;
   bool SetButtonBitmaps(int id, const std::array<std::string, 4>& names) override;

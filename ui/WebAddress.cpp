@@ -96,15 +96,17 @@ std::string FileUrl(const std::string& absolutePath, const std::string& fragment
   return url;
 }
 
-bool OpenLocalPage(const std::string& absolutePath, const std::string& fragment) {
+bool OpenLocalPage(const std::string& absolutePath, const std::string& fragment,
+                   const std::function<void()>& failed) {
   if (absolutePath.empty() || absolutePath.front() != '/') return false;
-  CurrentBackend().OpenUrl(FileUrl(absolutePath, fragment));
+  CurrentBackend().OpenUrl(FileUrl(absolutePath, fragment), failed);
   return true;
 }
 
 bool OpenWebAddress(const std::string& address) {
   if (!IsOpenableWebAddress(address)) return false;
-  CurrentBackend().OpenUrl(address);
+  // A link that nothing opens stays a link: the user sees its text.
+  CurrentBackend().OpenUrl(address, {});
   return true;
 }
 

@@ -2,6 +2,7 @@
 // of them may be opened.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ DEVIDU_EXPORT std::string FileUrl(const std::string& absolutePath, const std::st
 // Opens a page of the program's own (its help) with the current back end,
 // by the same road as web addresses; false when `absolutePath` is not
 // absolute. Only the program names such pages, never a document.
-DEVIDU_EXPORT bool OpenLocalPage(const std::string& absolutePath, const std::string& fragment = "");
+// `failed` runs when nothing could open the page (Backend::OpenUrl).
+DEVIDU_EXPORT bool OpenLocalPage(const std::string& absolutePath,
+                                 const std::string& fragment = "",
+                                 const std::function<void()>& failed = {});
 
 }  // namespace devidu::ui

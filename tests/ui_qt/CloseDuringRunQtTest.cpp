@@ -1,10 +1,13 @@
 // While an update run goes on, the Close button is disabled, and so are
 // its equivalents: Escape and the window manager's close (Alt+F4, the
-// close box) leave the window open, and the run finishes in sight. The data
-// file comes from a scripted loopback server that sends it slowly, so the
-// requests arrive in the middle of the download.
+// close box) leave the window open, and the run finishes in sight. During
+// the downloads they ask whether to cancel (answered no here, again and
+// again; CancelQtTest has the rest). The data file comes from a scripted
+// loopback server that sends it slowly, so the requests arrive in the
+// middle of the download.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -12,6 +15,7 @@
 #include <QWidget>
 
 #include "devidu/dialog/CQelEluDlg.h"
+#include "devidu/res/StringIds.h"
 #include "devidu/host/CCommonNetwork.h"
 #include "devidu/host/CCvoDialog.h"
 #include "devidu/host/CRegistry.h"
@@ -58,16 +62,21 @@ TEST(CloseDuringRunQtTest, EscapeAndCloseEventsWaitForTheRun) {
   ASSERT_EQ(dialog.ScanState, 2);
 
   // Every few milliseconds of the run: Escape, then a close event as the
-  // window manager sends it; each must leave the window shown.
+  // window manager sends it; each must leave the window shown. A question
+  // asked meanwhile is answered no by a timer of its own (the intruder's
+  // is held while the question is up).
   int escapes = 0, closes = 0;
   std::vector<std::string> boxes;
-  QTimer intruder;
-  QObject::connect(&intruder, &QTimer::timeout, [&] {
+  QTimer responder;
+  QObject::connect(&responder, &QTimer::timeout, [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       boxes.push_back(box->text().toStdString());
-      box->reject();
-      return;
+      box->button(QMessageBox::No)->click();
     }
+  });
+  responder.start(10);
+  QTimer intruder;
+  QObject::connect(&intruder, &QTimer::timeout, [&] {
     if (dialog.ItemText(kStatus) != ui::LoadString(kDownloading)) return;
     EXPECT_FALSE(dialog.IsItemEnabled(kIdClose));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -80,8 +89,14 @@ TEST(CloseDuringRunQtTest, EscapeAndCloseEventsWaitForTheRun) {
   intruder.start(30);
   dialog.DispatchCommand(kScan);
   intruder.stop();
+  responder.stop();
 
-  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  // Each was asked at once, or, when it came while a socket waited, at the
+  // next turn of the window; nothing else was shown.
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_LE(boxes.size(), static_cast<std::size_t>(escapes + closes));
+  for (const std::string& box : boxes) EXPECT_EQ(box, ui::LoadString(res::kMsgCancelUpdate));
+  EXPECT_EQ(dialog.LastResult().Outcome, UpdateOutcome::Completed);
   EXPECT_GE(escapes, 3);
   EXPECT_EQ(closes, escapes);
   EXPECT_FALSE(dialog.Window()->IsEnded());

@@ -1,6 +1,7 @@
 #include "devidu/ui/qt/DialogWidget.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 #include "devidu/ui/Dialog.h"
 
@@ -32,6 +33,11 @@ void DialogWidget::mouseReleaseEvent(QMouseEvent* event) {
     owner_.OnLButtonUp(Point{p.x(), p.y()});
   }
   QDialog::mouseReleaseEvent(event);
+}
+
+void DialogWidget::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (onResize_) onResize_();
 }
 
 }  // namespace devidu::ui::qt

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 namespace devidu::ui {
 class Dialog;
@@ -19,6 +20,8 @@ class DialogWidget : public QDialog {
   // The widget the controls sit on, when it is not the dialog itself;
   // mouse positions reach the dialog in its coordinates.
   void SetClientArea(QWidget* area) { clientArea_ = area; }
+  // Runs after each change of the window's size.
+  void SetResizeHandler(std::function<void()> handler) { onResize_ = std::move(handler); }
 
   void reject() override;
   void accept() override;
@@ -26,12 +29,14 @@ class DialogWidget : public QDialog {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QPoint ToClient(const QPoint& p) const;
 
   Dialog& owner_;
   QWidget* clientArea_ = nullptr;
+  std::function<void()> onResize_;
 };
 
 }  // namespace devidu::ui::qt

@@ -4,7 +4,9 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "devidu/ui/qt/FontMapper.h"
@@ -42,7 +44,12 @@ QStringList NameFilters(const std::string& filter) {
 }  // namespace
 
 QtBackend::QtBackend(int& argc, char** argv) {
-  if (!QApplication::instance()) ownApplication_ = std::make_unique<QApplication>(argc, argv);
+  if (!QApplication::instance()) {
+    // A host with an application of its own keeps its own names.
+    QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationName));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));
+    ownApplication_ = std::make_unique<QApplication>(argc, argv);
+  }
   InstallQtTranslations(QLocale::system());
   SetPaintWhileWaiting(
       [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
@@ -129,8 +136,35 @@ std::optional<std::string> QtBackend::ShowOpenFileDialog(const OpenFileRequest& 
 
 void QtBackend::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void QtBackend::OpenUrl(const std::string& url) {
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+void QtBackend::OpenUrl(const std::string& url, const std::function<void()>& failed) {
+  const QString address = QString::fromStdString(url);
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) {
+    if (!QDesktopServices::openUrl(QUrl(address)) && failed) failed();
+    return;
+  }
+  // Qt would start xdg-open detached and never learn that it found no
+  // browser; started here, its exit status tells. It has no parent: it
+  // may outlive the window that asked (xdg-open can wait for the browser),
+  // and a process object that goes kills its process.
+  auto* process = new QProcess;
+  process->setProgram(opener);
+  process->setArguments({address});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, failed](int code, QProcess::ExitStatus status) {
+                     process->deleteLater();
+                     if ((status != QProcess::NormalExit || code != 0) && failed) failed();
+                   });
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, failed](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;
+                     process->deleteLater();
+                     if (failed) failed();
+                   });
+  process->start();
 }
 
 BaseUnits QtBackend::DefaultBaseUnits() const {

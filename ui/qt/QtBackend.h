@@ -4,7 +4,10 @@
 //   devidu::ui::qt::QtBackend backend(argc, argv);
 //   devidu::ui::SetBackend(&backend);
 //
-// It creates the QApplication when none exists yet, loads Qt's own
+// It creates the QApplication when none exists yet (named for the desktop:
+// its windows report the launcher's id, kDesktopFileName, as their
+// application id and kApplicationName as their WM_CLASS, which the
+// launcher's StartupWMClass names), loads Qt's own
 // Japanese texts in a Japanese locale (QtTranslations), and while it lives the
 // socket layer's blocking waits let windows repaint (paint and timer
 // events only, never user input).
@@ -19,6 +22,11 @@ class QApplication;
 
 namespace devidu::ui::qt {
 
+// The launcher's id (com.example.devidu.desktop without ".desktop").
+inline constexpr const char* kDesktopFileName = "com.example.devidu";
+// The application's name: the class of its windows' WM_CLASS.
+inline constexpr const char* kApplicationName = "devidu";
+
 class DEVIDU_EXPORT QtBackend : public Backend {
  public:
   QtBackend(int& argc, char** argv);
@@ -30,7 +38,10 @@ class DEVIDU_EXPORT QtBackend : public Backend {
   Answer ShowMessageBox(const MessageBoxRequest& request) override;
   std::optional<std::string> ShowOpenFileDialog(const OpenFileRequest& request) override;
   void PumpMessages() override;
-  void OpenUrl(const std::string& url) override;
+  // Through xdg-open when there is one, watching its exit status (it fails
+  // when it finds no program for the address); else through Qt's own
+  // choice of opener, which fails at once when there is none.
+  void OpenUrl(const std::string& url, const std::function<void()>& failed) override;
   BaseUnits DefaultBaseUnits() const override;
 
  private:

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -75,11 +76,14 @@ void SetLabelText(QLabel* label, const QString& text) {
     label->setText(metrics.elidedText(text, Qt::ElideMiddle, label->width()));
     label->setProperty(kFullText, text);
     label->setToolTip(text);
+    // A screen reader reads the whole text, not the shortened one.
+    label->setAccessibleName(text);
     return;
   }
   label->setText(text);
   label->setProperty(kFullText, QVariant());
   label->setToolTip(QString());
+  label->setAccessibleName(QString());
 }
 
 QString WithoutMnemonic(QString text) {
@@ -87,6 +91,17 @@ QString WithoutMnemonic(QString text) {
   text.remove(QLatin1Char('&'));
   text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
   return text;
+}
+
+// What a label or group box says of the control after it: its text
+// without the mnemonic and the closing colon ("更新できるデータ(&L)：" names
+// the list "更新できるデータ").
+QString NameFromLabel(const std::string& text) {
+  QString name = WithoutMnemonic(Q(text)).trimmed();
+  while (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A))) name.chop(1);
+  // A mnemonic in brackets after the words, "(L)", is not part of the name.
+  static const QRegularExpression kMnemonicTail(QStringLiteral("\\([A-Za-z0-9]\\)$"));
+  return name.remove(kMnemonicTail).trimmed();
 }
 
 // Height of a borderless pane's lines at a viewport `width` pixels wide.
@@ -118,8 +133,13 @@ QLabel* MakeLabel(const ControlTemplate& c, QWidget* parent) {
 }  // namespace
 
 QtDialogWindow::QtDialogWindow(Dialog& owner, const DialogTemplate& tmpl, QWidget* parent)
-    : owner_(owner), tmpl_(tmpl), widget_(new DialogWidget(owner, parent)) {
+    : owner_(owner),
+      tmpl_(tmpl),
+      widget_(new DialogWidget(owner, parent)),
+      resizable_((tmpl.styles & style::kThickFrame) != 0) {
   Build();
+  NameUnlabelledControls();
+  if (resizable_) widget_->SetResizeHandler([this] { OnResized(); });
 }
 
 QtDialogWindow::~QtDialogWindow() { delete widget_; }
@@ -251,18 +271,50 @@ QRect QtDialogWindow::ToPixels(const Rect& du) const {
   return QRect(QPoint(x(du.left), y(du.top)), QPoint(x(du.right) - 1, y(du.bottom) - 1));
 }
 
+void QtDialogWindow::NameUnlabelledControls() {
+  for (std::size_t i = 1; i < tmpl_.controls.size(); ++i) {
+    const ControlTemplate& c = tmpl_.controls[i];
+    const ControlTemplate& before = tmpl_.controls[i - 1];
+    const bool textless = c.kind == ControlKind::ListBox || c.kind == ControlKind::RichEdit ||
+                          c.kind == ControlKind::Edit;
+    const bool names = before.kind == ControlKind::Static || before.kind == ControlKind::GroupBox;
+    if (textless && names && !before.text.empty()) {
+      built_[i]->setAccessibleName(NameFromLabel(before.text));
+    }
+  }
+}
+
+QSize QtDialogWindow::LayoutSize() const {
+  return ToPixels(Rect{0, 0, tmpl_.width, tmpl_.height}).size();
+}
+
 void QtDialogWindow::Place() {
-  const QSize size = ToPixels(Rect{0, 0, tmpl_.width, tmpl_.height}).size();
-  if (content_ == widget_) {
+  const QSize size = LayoutSize();
+  if (content_ != widget_) {
+    content_->setFixedSize(size);
+  } else if (!resizable_) {
     widget_->setFixedSize(size);
   } else {
-    content_->setFixedSize(size);
+    widget_->setMinimumSize(size);
+    widget_->resize(size + extra_);
   }
+  PlaceControls();
+}
+
+void QtDialogWindow::PlaceControls() {
+  const QSize size = LayoutSize();
+  const QSize extra = content_ == widget_ ? extra_ : QSize(0, 0);
   // A control that reaches past the dialog's edge (the failure prompt's
   // text does) ends at the edge, where the window would cut it anyway.
   const QRect client(QPoint(0, 0), size);
   for (std::size_t i = 0; i < tmpl_.controls.size(); ++i) {
-    built_[i]->setGeometry(ToPixels(tmpl_.controls[i].DialogUnitRect()).intersected(client));
+    QRect rect = ToPixels(tmpl_.controls[i].DialogUnitRect()).intersected(client);
+    const Growth growth = tmpl_.GrowthOf(tmpl_.controls[i].id);
+    rect.translate(static_cast<int>(std::lround(growth.moveX * extra.width())),
+                   static_cast<int>(std::lround(growth.moveY * extra.height())));
+    rect.setWidth(rect.width() + static_cast<int>(std::lround(growth.growX * extra.width())));
+    rect.setHeight(rect.height() + static_cast<int>(std::lround(growth.growY * extra.height())));
+    built_[i]->setGeometry(rect);
   }
   WidenToText();
   // A shortened text is shortened again for its label's new width.
@@ -351,6 +403,44 @@ void QtDialogWindow::FitLayout() {
     Place();
   }
   FitToScreen();
+  if (wantedSize_ && resizable_ && content_ == widget_) ApplyClientSize(*wantedSize_);
+  wantedSize_.reset();
+}
+
+void QtDialogWindow::ApplyClientSize(QSize size) {
+  QSize most = size;
+  if (QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen()) {
+    most = screen->availableGeometry().size() - QSize(kFrameAllowanceX, kFrameAllowanceY);
+  }
+  const QSize layout = LayoutSize();
+  extra_ = (size.boundedTo(most) - layout).expandedTo(QSize(0, 0));
+  widget_->resize(layout + extra_);
+  PlaceControls();
+}
+
+void QtDialogWindow::OnResized() {
+  if (!fitted_ || content_ != widget_) return;
+  const QSize extra = (widget_->size() - LayoutSize()).expandedTo(QSize(0, 0));
+  if (extra == extra_) return;
+  extra_ = extra;
+  PlaceControls();
+}
+
+Size QtDialogWindow::ClientSize() const { return Size{widget_->width(), widget_->height()}; }
+
+Size QtDialogWindow::MinimumClientSize() const {
+  const QSize size = widget_->minimumSize();
+  return Size{size.width(), size.height()};
+}
+
+void QtDialogWindow::SetClientSize(Size size) {
+  if (!resizable_) return;
+  const QSize wanted(size.width, size.height);
+  if (!fitted_) {
+    wantedSize_ = wanted;
+  } else if (content_ == widget_) {
+    ApplyClientSize(wanted);
+  }
 }
 
 // A window larger than the screen's free area keeps its size where it
@@ -593,6 +683,10 @@ void QtDialogWindow::SetIcon(int id, StockIcon icon, int resourceId) {
       break;
   }
   label->setPixmap(pixmap);
+}
+
+void QtDialogWindow::SetAccessibleName(int id, const std::string& name) {
+  if (QWidget* w = ControlWidget(id)) w->setAccessibleName(Q(name));
 }
 
 void QtDialogWindow::SetChecked(int id, bool checked) {

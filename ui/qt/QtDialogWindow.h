@@ -9,11 +9,22 @@
 // across (or down) by the factor it lacks, so every text shows whole and
 // the controls keep their places relative to each other. A window larger
 // than the screen's free area then puts its controls in a scroll area.
+//
+// A resizable dialog (style::kThickFrame) that fits the screen can be made
+// larger than that layout, never smaller; its controls then move and grow
+// by their template's shares of the extra room.
+//
+// A control without a text of its own (a list, an edit, a pane) that
+// directly follows a label or a group box in the template is named for
+// assistive technology by that label's text, without its mnemonic and
+// colon, as screen readers name such controls on the platform.
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "devidu/ui/DialogWindow.h"
@@ -75,6 +86,10 @@ class QtDialogWindow : public DialogWindow {
   void SetDarkLook(bool dark) override;
   void SetBackgroundColor(int id, Rgb color) override;
   void SetIcon(int id, StockIcon icon, int resourceId) override;
+  void SetAccessibleName(int id, const std::string& name) override;
+  Size ClientSize() const override;
+  void SetClientSize(Size size) override;
+  Size MinimumClientSize() const override;
   void SetChecked(int id, bool checked) override;
   bool IsChecked(int id) const override;
   bool SetButtonBitmaps(int id, const std::array<std::string, 4>& names) override;
@@ -103,7 +118,17 @@ class QtDialogWindow : public DialogWindow {
 
  private:
   void Build();
+  void NameUnlabelledControls();
+  // The layout's own size in pixels (the smallest a resizable window takes).
+  QSize LayoutSize() const;
   void Place();
+  // Puts every control at its place in the layout plus its share of the
+  // extra room.
+  void PlaceControls();
+  void OnResized();
+  // A resizable window's size: at least the layout's, at most the screen's
+  // free area.
+  void ApplyClientSize(QSize size);
   void WidenToText();
   // Factors by which the layout lacks room for the controls' texts.
   void MeasureShortfall(double* across, double* down) const;
@@ -124,6 +149,9 @@ class QtDialogWindow : public DialogWindow {
   QScrollArea* scroll_ = nullptr;
   double stretchX_ = 1.0;
   double stretchY_ = 1.0;
+  bool resizable_ = false;
+  QSize extra_{0, 0};  // a resizable window's room beyond its layout
+  std::optional<QSize> wantedSize_;  // asked for before the window showed
   bool fitted_ = false;
   bool ended_ = false;
   bool running_ = false;
