@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -94,7 +95,10 @@ void MarkInstallUnfinished() {
   const std::string marker = InstallUnfinishedMarker();
   if (marker.empty()) return;
   platform::EnsureFolder(platform::ParentFolder(marker));
-  platform::WriteFileAtomic(marker, "");
+  // Without it a kill after installing leaves the list to the next update
+  // that installs something; the run itself goes on.
+  if (!platform::WriteFileAtomic(marker, ""))
+    platform::DiagnoseSystemError("write " + marker, errno);
 }
 
 void MarkInstallFinished() {

@@ -110,6 +110,8 @@ http {
     server {
         listen 127.0.0.1:$http;
         root $dir/docroot;
+        # Downloads slow enough to be stopped in the middle (resume tests).
+        location /slow/ { limit_rate 32m; }
     }
 $(tls_server "$https" server)
 $(tls_server "$wrong" wronghost)

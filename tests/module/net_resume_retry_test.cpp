@@ -114,11 +114,16 @@ struct Item {
   }
 };
 
-const std::string kPlainRequest = "GET /cat/item.dat HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+std::string PlainRequest(const LoopbackServer& server) {
+  return "GET /cat/item.dat HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+         "\r\n\r\n";
+}
 
-std::string RangedRequest(std::size_t from, const std::string& validator) {
-  return "GET /cat/item.dat HTTP/1.0\r\nHost: 127.0.0.1\r\nRange: bytes=" + std::to_string(from) +
-         "-\r\nIf-Range: " + validator + "\r\n\r\n";
+std::string RangedRequest(const LoopbackServer& server, std::size_t from,
+                          const std::string& validator) {
+  return "GET /cat/item.dat HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+         "\r\nRange: bytes=" + std::to_string(from) + "-\r\nIf-Range: " + validator +
+         "\r\n\r\n";
 }
 
 TEST(ResumeWithinARun, AResetBodyIsContinuedWhereItStopped) {
@@ -131,8 +136,8 @@ TEST(ResumeWithinARun, AResetBodyIsContinuedWhereItStopped) {
   EXPECT_TRUE(feedback.Messages.empty());
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0], kPlainRequest);  // the first request is the plain one
-  EXPECT_EQ(requests[1], RangedRequest(cut, "\"v1\""));
+  EXPECT_EQ(requests[0], PlainRequest(server));  // the first request is the plain one
+  EXPECT_EQ(requests[1], RangedRequest(server, cut, "\"v1\""));
   // Received beside its target, whole, with no record left.
   EXPECT_EQ(item.entry.LocalFile, item.partial);
   EXPECT_EQ(*platform::ReadFileBytes(item.partial), body);
@@ -149,7 +154,7 @@ TEST(ResumeWithinARun, WithoutAValidatorTheBodyStartsOverAndProgressHolds) {
   ASSERT_EQ(item.Download(server, feedback, Retries(3)), 1);
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[1], kPlainRequest);  // nothing to resume with
+  EXPECT_EQ(requests[1], PlainRequest(server));  // nothing to resume with
   EXPECT_EQ(*platform::ReadFileBytes(item.partial), body);
   // The second body starts from zero, the bar does not.
   EXPECT_TRUE(NeverBackwards(feedback.Done));
@@ -240,7 +245,8 @@ TEST(ResumeAcrossRuns, ACutRunLeavesAPartialFileTheNextContinues) {
   }
   ProgressRecorder feedback;
   ASSERT_EQ(item.Download(server, feedback, Retries(0)), 1);
-  EXPECT_EQ(server.Requests().at(1), RangedRequest(cut, "Tue, 01 Dec 2026 00:00:00 GMT"));
+  EXPECT_EQ(server.Requests().at(1),
+            RangedRequest(server, cut, "Tue, 01 Dec 2026 00:00:00 GMT"));
   EXPECT_EQ(*platform::ReadFileBytes(item.partial), body);
   // The digest covers the bytes of both runs.
   EXPECT_EQ(item.entry.LocalSha256, DigestOf(body));
@@ -261,15 +267,15 @@ TEST(ResumeAcrossRuns, WhatTheNextRunMakesOfAKeptPartialFile) {
     std::string date;  // the entry's DATE in the second run
     ConnectionScript answer;
     int result;
-    std::string request;  // of the second run
+    bool ranged;  // the second run asks for the rest
     std::string installed;
   } cases[] = {
       {"the validator changed: 200, started over", "2026/12/01", Reply(Whole(changed, "ETag: \"v2\"\r\n")),
-       1, RangedRequest(cut, "\"v1\""), changed},
+       1, true, changed},
       {"the DATE changed: plain request", "2026/12/02", Reply(Whole(changed, "ETag: \"v2\"\r\n")), 1,
-       kPlainRequest, changed},
+       false, changed},
       {"a 206 of another range: failed, dropped", "2026/12/01", Reply(Rest(body, cut - 10, kTag)), 0,
-       RangedRequest(cut, "\"v1\""), ""},
+       true, ""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,7 +289,8 @@ TEST(ResumeAcrossRuns, WhatTheNextRunMakesOfAKeptPartialFile) {
     item.entry.Date = c.date;
     test::RecordingFeedback feedback;
     EXPECT_EQ(item.Download(server, feedback, Retries(0)), c.result);
-    EXPECT_EQ(server.Requests().at(1), c.request);
+    EXPECT_EQ(server.Requests().at(1),
+              c.ranged ? RangedRequest(server, cut, "\"v1\"") : PlainRequest(server));
     if (c.result == 1) {
       EXPECT_EQ(*platform::ReadFileBytes(item.partial), c.installed);
     } else {
