@@ -52,10 +52,10 @@ sandbox() {
   rm -rf "$work/home"
   mkdir -p "$work/home/data" "$work/home/config" "$work/home/state" "$work/home/tmp"
 }
-run_devidu() {  # URL
+run_devidu() {  # URL; exec: in the background, $! is devidu itself
   HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config \
     XDG_STATE_HOME=$work/home/state TMPDIR=$work/home/tmp \
-    "$devidu" update --yes --no-progress --url "$1" >/dev/null 2>&1
+    exec "$devidu" update --yes --no-progress --url "$1" >/dev/null 2>&1
 }
 now() { date +%s.%N; }
 
@@ -68,7 +68,7 @@ for ((i = 1; i <= pairs; i++)); do
     if [[ $who == devidu ]]; then
       sandbox
       start=$(now)
-      run_devidu "http://127.0.0.1:$HTTP_PORT/bench/update.ini"
+      (run_devidu "http://127.0.0.1:$HTTP_PORT/bench/update.ini")
       end=$(now)
       cmp -s "$DOCROOT/bench/big.dat" "$work/home/data/Kestrelle/CorCvo/7.0/big/big.dat"
       devidu_times+=("$(echo "$end - $start" | bc)")
@@ -95,7 +95,7 @@ printf '%d MiB, median of %d pairs: devidu %.2f s (%.0f MB/s), curl %.2f s (%.0f
 # The resume: kill at 90 %, then run again.
 sandbox
 partial=$work/home/data/Kestrelle/CorCvo/7.0/big/.big.dat.partial
-run_devidu "http://127.0.0.1:$HTTP_PORT/slow/update.ini" &
+(run_devidu "http://127.0.0.1:$HTTP_PORT/slow/update.ini") &
 pid=$!
 while kill -0 "$pid" 2>/dev/null; do
   have=$(stat -c %s "$partial" 2>/dev/null || echo 0)
@@ -105,7 +105,7 @@ done
 kill -KILL "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 kept=$(stat -c %s "$partial")
-run_devidu "http://127.0.0.1:$HTTP_PORT/slow/update.ini"
+(run_devidu "http://127.0.0.1:$HTTP_PORT/slow/update.ini")
 cmp -s "$DOCROOT/bench/big.dat" "$work/home/data/Kestrelle/CorCvo/7.0/big/big.dat"
 sleep 0.2
 sent=$(grep '"GET /slow/big.dat' "$ACCESS_LOG" | tail -1 | awk '{print $9, $10}')
