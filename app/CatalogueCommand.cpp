@@ -27,9 +27,18 @@ namespace devidu::app {
 
 int RunCatalogue(const CatalogueOptions& options) {
   net::ApplyCodePageSetting();
+  // A file that is not there is told as the scan tells it (30165), not as
+  // a file that is no catalogue; the system's reason is the cause.
+  if (!platform::FileExists(options.Path)) {
+    platform::DiagnosePath("open", options.Path);
+    PrintError(FormatMessageLine(res::kMsgUpdateFileMissing,
+                                 ui::LoadString(res::kMsgUpdateFileMissing)));
+    return kExitFailed;
+  }
   auto ini = platform::IniFile::Load(options.Path);
+  if (!ini) platform::DiagnosePath("read", options.Path);
   if (!ini || !IsCatalogue(*ini)) {
-    PrintError(ui::LoadString(res::kMsgNotACatalogue));
+    PrintError(FormatMessageLine(res::kMsgNotACatalogue, ui::LoadString(res::kMsgNotACatalogue)));
     return kExitFailed;
   }
   std::vector<CUpdateObject> entries;
@@ -50,7 +59,7 @@ int RunCatalogueSeal(const CatalogueOptions& options) {
   const std::optional<std::string> bytes = platform::ReadFileBytes(options.Path);
   if (!bytes) {
     platform::DiagnosePath("read", options.Path);
-    PrintError("devidu: cannot read " + options.Path);
+    PrintError(FormatErrorLine("cannot read " + options.Path));
     return kExitFailed;
   }
   const SealResult sealed =
@@ -71,12 +80,12 @@ int RunCatalogueSeal(const CatalogueOptions& options) {
         return SealFacts{size, digest};
       });
   if (!sealed.Error.empty()) {
-    PrintError("devidu: " + options.Path + ": " + sealed.Error);
+    PrintError(FormatErrorLine(options.Path + ": " + sealed.Error));
     return kExitFailed;
   }
   if (sealed.Bytes != *bytes && !platform::WriteFileAtomic(options.Path, sealed.Bytes)) {
     platform::DiagnosePath("write", options.Path);
-    PrintError("devidu: cannot write " + options.Path);
+    PrintError(FormatErrorLine("cannot write " + options.Path));
     return kExitFailed;
   }
   for (const SealedEntry& e : sealed.Entries)

@@ -59,7 +59,7 @@ class PrintingBackend : public ui::HeadlessBackend {
  public:
   PrintingBackend() {
     SetMessageBoxHandler([this](const ui::MessageBoxRequest& request) {
-      PrintError(platform::Format("devidu: [%d] %s", request.stringId, request.text.c_str()));
+      PrintError(FormatMessageLine(request.stringId, request.text));
       lastMessage_ = platform::Format("message %d: %s", request.stringId, request.text.c_str());
       LogLine(lastMessage_);
       return request.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;

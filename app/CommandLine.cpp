@@ -11,6 +11,9 @@
 #include "app/ExitCode.h"
 #include "devidu/Version.h"
 #include "devidu/net/CatalogueSignature.h"
+#include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/Interruption.h"
+#include "devidu/platform/Text.h"
 
 namespace devidu::app {
 namespace {
@@ -34,6 +37,37 @@ constexpr const char* kFooter =
     "\n"
     "Run 'devidu help COMMAND' or 'devidu COMMAND --help' for one command.";
 
+// Why `url` cannot be a server address, or an empty text when it can: an
+// address is http:// or https:// (either case) with a host, and holds no
+// blank or control character and no user name or password (the module
+// sends no credentials, and they would end up in the log).
+std::string UrlProblem(const std::string& url) {
+  for (const char c : url)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+      return "an address holds no blanks or control characters";
+  const std::string lower = platform::ToLowerAscii(url);
+  const std::size_t schemeEnd = lower.starts_with("http://")    ? 7
+                                : lower.starts_with("https://") ? 8
+                                                                : 0;
+  if (schemeEnd == 0) return "not an http:// or https:// address";
+  const std::string authority = url.substr(schemeEnd, url.find_first_of("/?#", schemeEnd) - schemeEnd);
+  if (authority.find('@') != std::string::npos)
+    return "an address with a user name or password is not accepted";
+  if (authority.empty() || authority.front() == ':') return "the address names no host";
+  return {};
+}
+
+// The check of every --url option; the address is named without any
+// user information.
+CLI::Validator ServerUrl() {
+  return CLI::Validator(
+      [](std::string& url) {
+        const std::string problem = UrlProblem(url);
+        return problem.empty() ? problem : problem + ": " + platform::RedactUrl(url);
+      },
+      "URL");
+}
+
 // Options every command takes.
 struct GlobalOptions {
   bool Verbose = false;
@@ -48,7 +82,8 @@ void AddSourceOptions(CLI::App& command, SourceOptions& source) {
   command.add_option("--file", source.File, "read the catalogue from this file (this run only)")
       ->type_name("PATH");
   command.add_option("--url", source.Url, "download the catalogue from this URL (this run only)")
-      ->type_name("URL");
+      ->type_name("URL")
+      ->check(ServerUrl());
   // Checked here rather than with CLI11's excludes(), which crowds the help.
   command.parse_complete_callback([&source] {
     if (!source.File.empty() && !source.Url.empty())
@@ -93,7 +128,7 @@ struct Parser {
         Add("scan", "scan the catalogue for newer data",
             "Scans as the data update window does and lists every entry: \"[x] ROW\" ticked\n"
             "(newer), \"[ ] ROW\" not ticked, \"[-] ROW\" disabled, then \"status: TEXT\".\n"
-            "Message boxes go to stderr as \"message ID: TEXT\".\n"
+            "Message boxes go to stderr as \"devidu: [ID] TEXT\".\n"
             "Exit 0 when something is newer, 1 when nothing is, 3 when the scan failed.",
             [this] { return RunScan(scan); });
     AddSourceOptions(*scanCommand, scan.Source);
@@ -148,7 +183,8 @@ struct Parser {
         "LastCheck); --last prints it (exit 1 when no check was recorded).",
         [this] { return RunCheck(check); });
     checkCommand->add_option("--url", check.Url, "the catalogue URL (this run only)")
-        ->type_name("URL");
+        ->type_name("URL")
+        ->check(ServerUrl());
     checkCommand->add_flag("--prompt", check.Prompt,
                            "show the host's prompt after the check in a real window (needs a "
                            "display); after Yes the data update window opens");
@@ -187,7 +223,8 @@ struct Parser {
             "names, if any. Exit 0 when the answer was 200, else 3.",
             [this] { return RunUpdaterCheck(updaterCheck); });
     updaterCommand->add_option("--url", updaterCheck.Url, "the updater URL (this run only)")
-        ->type_name("URL");
+        ->type_name("URL")
+        ->check(ServerUrl());
 
     CLI::App* catalogueCommand =
         Add("catalogue", "list a catalogue file's entries, or seal it",
@@ -270,13 +307,21 @@ struct Parser {
   }
 };
 
-// Says what is wrong and shows the help of the innermost command named
-// before the error, on stderr.
+// "devidu" and the commands named so far ("devidu settings get").
+std::string CommandPath(const CLI::App& app) {
+  std::string path = "devidu";
+  for (const CLI::App* sub = &app; !sub->get_subcommands().empty();) {
+    sub = sub->get_subcommands().front();
+    path += " " + sub->get_name();
+  }
+  return path;
+}
+
+// Says what is wrong and where the help of the innermost command named
+// before the error is, on stderr: two lines that stay on the screen.
 int UsageError(const CLI::App& app, const std::string& problem) {
-  std::string help = app.help();
-  if (help.ends_with('\n')) help.pop_back();
-  PrintError("devidu: " + problem + "\n");
-  PrintError(help);
+  PrintError(FormatErrorLine(problem));
+  PrintError("Try '" + CommandPath(app) + " --help'.");
   return kExitUsage;
 }
 
@@ -304,16 +349,16 @@ int RunCommandLine(int argc, const char* const* argv) {
     return UsageError(parser.app, error.what());
   }
   if (!parser.run) return UsageError(parser.app, "a command is required");
-  std::string command;
-  for (const CLI::App* sub = &parser.app; !sub->get_subcommands().empty();) {
-    sub = sub->get_subcommands().front();
-    command += (command.empty() ? "" : " ") + sub->get_name();
-  }
-  StartDiagnostics(parser.global.Verbose, command);
+  StartDiagnostics(parser.global.Verbose, CommandPath(parser.app).substr(7));
   // A switched-off check must never go unnoticed.
   if (net::ReadSignaturePolicy() == net::SignaturePolicy::Off)
-    PrintError("devidu: catalogue signatures are not checked (settings: Network/Signature=off)");
-  return parser.run();
+    PrintError(FormatErrorLine(
+        "catalogue signatures are not checked (settings: Network/Signature=off)"));
+  const int code = parser.run();
+  // An interruption is reported once, by main.
+  if (code == kExitFailed && !parser.global.Verbose && !platform::InterruptionRequested())
+    ReportFirstCause();
+  return code;
 }
 
 }  // namespace devidu::app

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include "app/Console.h"
 #include "devidu/host/RunControl.h"
@@ -22,6 +23,21 @@ constexpr off_t kMaxLogBytes = 1024 * 1024;
 
 std::string gPrefix = "devidu";
 std::string gLastLine;
+std::string gFirstCause;
+
+// The trace lines of a request: what was asked and the answers that led
+// on to the next step.
+bool IsCause(const std::string& line) {
+  if (line.starts_with("GET ") || line.starts_with("redirect to ")) return false;
+  constexpr std::string_view kAnswer = "answer: HTTP";
+  if (line.starts_with(kAnswer)) {
+    // "answer: HTTP/1.1 404 Not Found": the status code's first digit.
+    const std::size_t blank = line.find(' ', kAnswer.size());
+    const char digit = blank != std::string::npos && blank + 1 < line.size() ? line[blank + 1] : '0';
+    return digit < '1' || digit > '3';
+  }
+  return true;
+}
 
 std::string Timestamp() {
   const std::time_t now = std::time(nullptr);
@@ -60,9 +76,11 @@ std::string LastDiagnosticLine() { return gLastLine; }
 
 void StartDiagnostics(bool verbose, const std::string& command) {
   gPrefix = "devidu[" + std::to_string(::getpid()) + "] " + command;
+  gFirstCause.clear();
   auto sink = [verbose](const std::string& line) {
     gLastLine = line;
-    if (verbose) PrintError("devidu: " + line);
+    if (gFirstCause.empty() && IsCause(line)) gFirstCause = line;
+    if (verbose) PrintError(FormatErrorLine(line));
     LogLine(line);
   };
   // The module reports into libdevidu's sink; the program's own use of the
@@ -70,6 +88,15 @@ void StartDiagnostics(bool verbose, const std::string& command) {
   // the program's copy of it.
   SetCauseSink(sink);
   platform::SetDiagnosticSink(sink);
+}
+
+std::string FirstCause() { return gFirstCause; }
+
+void ReportFirstCause() {
+  if (gFirstCause.empty()) return;
+  const std::string log = LogFilePath();
+  PrintError(FormatErrorLine(gFirstCause + " (more with -v" + (log.empty() ? "" : "; log: " + log) +
+                             ")"));
 }
 
 }  // namespace devidu::app

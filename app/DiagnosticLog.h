@@ -21,4 +21,15 @@ std::string LastDiagnosticLine();
 // prints itself).
 void LogLine(const std::string& line);
 
+// The first line of the run that tells why something failed: a system or
+// resolver error, a TLS result, a server's answer other than 1xx-3xx, a
+// body cut short. The trace of what was asked ("GET URL", redirects, the
+// answers that led on) is not a cause. Empty when none came.
+std::string FirstCause();
+// After a failed run without --verbose: one line on stderr with the first
+// cause and where more is told,
+//   devidu: connect 127.0.0.1:9: Connection refused (more with -v; log: PATH)
+// Nothing when the run reported no cause.
+void ReportFirstCause();
+
 }  // namespace devidu::app

@@ -6,9 +6,10 @@
 //   devidu spacecraft-list
 // Rows print as "[x]", "[ ]" or "[-]" (checked, unchecked, disabled) and the
 // row text, status lines as "status: TEXT" (stdout); every message box as
-// "message ID: TEXT" (stderr).
+// "devidu: [ID] TEXT" (stderr).
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
@@ -22,6 +23,7 @@
 #include "app/Screenshot.h"
 #include "app/WindowSession.h"
 #include "devidu/apply/SpacecraftList.h"
+#include "devidu/catalogue/ScanRow.h"
 #include "devidu/catalogue/SettingNames.h"
 #include "devidu/dialog/CQelEluDlg.h"
 #include "devidu/host/CCommonNetwork.h"
@@ -63,25 +65,49 @@ void RegisterElementFiles(StandInEngine& engine) {
       CRegistry::Write(names::kFiles, name, engine.Doit(query));
 }
 
+// The dialog pads each name to w UTF-16 code units, the columns of its
+// fixed-pitch font. A terminal shows a wide character in two columns, so the
+// names are padded again by display width to the widest of them (at least
+// w): the KB column and the dates line up, and a row of narrow characters
+// stays as the dialog made it.
 void PrintRows(const DialogRunReport& report) {
-  for (const ui::HeadlessRow& row : report.Rows) {
+  struct Row {
+    const char* mark;
+    bool padded;       // false: a row that is not an entry's, printed as it is
+    std::string name;
+    std::string rest;  // " %4luKB  (date)", or the whole text
+  };
+  std::vector<Row> rows;
+  int column = 0;
+  for (std::size_t i = 0; i < report.Rows.size(); ++i) {
+    const ui::HeadlessRow& row = report.Rows[i];
     const char* mark = !row.enabled ? "[-]" : row.check == 1 ? "[x]" : "[ ]";
-    PrintResult(std::string(mark) + " " + row.text);
+    const std::string rest = i < report.Entries.size() ? FormatScanRow(report.Entries[i], 0) : "";
+    if (rest.empty() || !row.text.ends_with(rest)) {
+      rows.push_back({mark, false, "", row.text});
+      continue;
+    }
+    const std::string cell = row.text.substr(0, row.text.size() - rest.size());
+    const std::string name(platform::TrimRight(cell));
+    column = std::max({column, static_cast<int>(platform::Utf16Length(cell)), DisplayWidth(name)});
+    rows.push_back({mark, true, name, rest});
   }
+  for (const Row& row : rows)
+    PrintResult(std::string(row.mark) + " " + (row.padded ? PadToWidth(row.name, column) : "") +
+                row.rest);
 }
 
 // Shows a message box on the terminal. Questions are answered yes with
 // --yes, asked when standard input is a terminal, and answered no otherwise.
 ui::Answer AnswerBox(const ui::MessageBoxRequest& box, bool yes) {
-  PrintError(platform::Format("message %d: %s", box.stringId, box.text.c_str()));
+  PrintError(FormatMessageLine(box.stringId, box.text));
   if (box.buttons == ui::Buttons::Ok) return ui::Answer::Ok;
   const ui::Answer agree = box.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
   const ui::Answer decline =
       box.buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Cancel;
   if (yes) return agree;
   if (!::isatty(STDIN_FILENO)) return decline;
-  std::fputs("続行しますか？ (y/N) ", stderr);
-  std::fflush(stderr);
+  PrintPrompt("続行しますか？ (y/N) ");
   std::string line;
   std::getline(std::cin, line);
   return (line == "y" || line == "Y" || line == "yes") ? agree : decline;
@@ -100,7 +126,7 @@ int RunHeadless(const HeadlessRequest& request) {
   ChooseSourceForRun(request.Source);
   StandInEngine engine;
   if (!request.EngineLog.empty() && !engine.SetLogFile(request.EngineLog)) {
-    PrintError("devidu: cannot write " + request.EngineLog);
+    PrintError(FormatErrorLine("cannot write " + request.EngineLog));
     return kExitFailed;
   }
   RegisterElementFiles(engine);
@@ -145,7 +171,7 @@ int RunUpdate(const UpdateOptions& options) {
 int RunGui(const GuiOptions& options) {
   const bool picture = !options.Screenshot.empty();
   if (picture && !UseOffscreenScreen()) {
-    PrintError("devidu: cannot set up the offscreen screen");
+    PrintError(FormatErrorLine("cannot set up the offscreen screen"));
     return kExitFailed;
   }
   return RunWithWindows([&] {
@@ -156,7 +182,7 @@ int RunGui(const GuiOptions& options) {
     CQelEluDlg dialog(&engine, nullptr, nullptr);
     if (picture) {
       if (SaveDialogPicture(dialog, options.Screenshot)) return kExitDone;
-      PrintError("devidu: cannot write " + options.Screenshot);
+      PrintError(FormatErrorLine("cannot write " + options.Screenshot));
       return kExitFailed;
     }
     dialog.DoModal();
@@ -172,7 +198,7 @@ int RunSpacecraftList() {
       PrintResult(list);
       return kExitDone;
     case SpacecraftListResult::NoFolder:
-      PrintError("devidu: no spacecraft folder: " + platform::ParentFolder(list));
+      PrintError(FormatErrorLine("no spacecraft folder: " + platform::ParentFolder(list)));
       return kExitNothingNewer;
     case SpacecraftListResult::WriteFailed:
       break;

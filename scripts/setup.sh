@@ -15,10 +15,12 @@ with_tests=0
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libssl-dev libcli11-dev nlohmann-json3-dev
           ca-certificates fonts-ipafont-gothic qt6-translations-l10n)
 # Tests only: test frameworks, the loopback servers (nginx, tinyproxy), the
-# validators and packaging tools of the install tests, clang for fuzzing,
+# validators and packaging tools of the install and package tests (the
+# package test builds with debhelper and checks with lintian), clang for fuzzing,
 # the other Japanese fonts the window's layout is tested with.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev nginx-light tinyproxy openssl curl time
                desktop-file-utils appstream man-db groff-base dpkg-dev file binutils bash-completion
+               debhelper lintian
                clang libclang-rt-14-dev fonts-noto-cjk fonts-vlgothic)
 # The notification tests' private session bus (dbus-run-session), and
 # systemd-analyze for the user units of the daily check.

@@ -41,12 +41,14 @@ TEST_F(CliTest, CatalogueListsEntriesOrRejectsTheFile) {
                        MakeTargetFileName("DERAVE7:solar\\cvocmt.eld") + "\t20261201\t0\t1");
 
   const std::string bad = home.WriteFile("bad.ini", "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-2.0\n");
-  for (const std::string& path : {bad, home.Root() + "/missing.ini"}) {
-    SCOPED_TRACE(path);
-    auto rejected = Run({"catalogue", path});
-    EXPECT_EQ(rejected.ExitCode, 3);
-    EXPECT_EQ(rejected.Output, ui::LoadString(30166) + "\n");
-  }
+  auto rejected = Run({"catalogue", bad});
+  EXPECT_EQ(rejected.ExitCode, 3);
+  EXPECT_EQ(rejected.Output, "devidu: [30166] " + ui::LoadString(30166) + "\n");
+  // A file that is not there is told apart.
+  auto missing = Run({"catalogue", home.Root() + "/missing.ini"});
+  EXPECT_EQ(missing.ExitCode, 3);
+  EXPECT_TRUE(missing.Output.starts_with("devidu: [30165] " + ui::LoadString(30165) + "\n"))
+      << missing.Output;
 }
 
 TEST_F(CliTest, SettingsReadAndWriteTheStore) {
@@ -79,12 +81,12 @@ TEST_F(CliTest, ScanPrintsRowsMessagesAndStatus) {
        0,
        10,
        "status: " + ui::LoadString(30169)},
-      {"not a catalogue", {"scan", "--file", bad}, 3, 0, "message 30166: " + ui::LoadString(30166)},
+      {"not a catalogue", {"scan", "--file", bad}, 3, 0, "devidu: [30166] " + ui::LoadString(30166)},
       {"server down",
        {"scan", "--url", test::kUnreachableCatalogueUrl},
        3,
        0,
-       "message 30128: " + ui::LoadString(30128)},
+       "devidu: [30128] " + ui::LoadString(30128)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -111,7 +113,7 @@ TEST_F(CliTest, QuestionsAreAnsweredNoWithoutATerminalAndYesWithYes) {
       "FILE=DERAVE7:solar\\cvompl.eld\nDATA=cvompl.eld\nSIZE=417\nDATE=2026/12/02\n");
   auto declined = Run({"update", "--file", catalogue});
   EXPECT_EQ(declined.ExitCode, 1);
-  EXPECT_EQ(Count(declined.Output, "message 30188: "), 1);
+  EXPECT_EQ(Count(declined.Output, "devidu: [30188] "), 1);
   EXPECT_EQ(*platform::ReadFileBytes(installed), edited);
 
   auto agreed = Run({"update", "--file", catalogue, "--yes"});

@@ -33,7 +33,7 @@ std::vector<std::string> StrayLines(const std::string& out) {
 class CommandLineTest : public test::DeviduCommandTest {};
 
 // Every command answers --help and `help COMMAND` on stdout, and rejects an
-// unknown option by name with its own help on stderr.
+// unknown option by name, pointing at its own help on stderr.
 TEST_F(CommandLineTest, EveryCommandHasHelpAndRejectsUnknownOptions) {
   const std::vector<std::vector<std::string>> commands = {
       {"scan"},          {"update"},    {"gui"},      {"spacecraft-list"}, {"check"},
@@ -62,43 +62,86 @@ TEST_F(CommandLineTest, EveryCommandHasHelpAndRejectsUnknownOptions) {
     EXPECT_EQ(wrong.ExitCode, 2);
     EXPECT_EQ(wrong.Output, "");
     EXPECT_TRUE(Contains(wrong.Errors, "--bogus")) << wrong.Errors;
-    EXPECT_TRUE(Contains(wrong.Errors, "Usage: " + name + " ")) << wrong.Errors;
+    EXPECT_TRUE(wrong.Errors.ends_with("\nTry '" + name + " --help'.\n")) << wrong.Errors;
   }
 }
 
+// A usage error is two lines on stderr: "devidu: PROBLEM" naming the
+// argument, and where the help of the command concerned is. An address
+// that cannot be a server's is one too, and its password is not repeated.
 TEST_F(CommandLineTest, UsageErrorsNameTheArgument) {
   const struct {
     std::vector<std::string> args;
-    std::string named;  // what the error message must name
-    std::string usage;  // the help shown with it
+    std::string named;    // what the error message must name
+    std::string command;  // the command whose help it points at
   } cases[] = {
-      {{}, "a command is required", "Usage: devidu "},
-      {{"frobnicate"}, "frobnicate", "Usage: devidu "},
-      {{"help", "frobnicate"}, "frobnicate", "Usage: devidu help "},
-      {{"scan", "--file"}, "--file", "Usage: devidu scan "},
-      {{"update", "--url"}, "--url", "Usage: devidu update "},
-      {{"update", "--engine-log"}, "--engine-log", "Usage: devidu update "},
-      {{"gui", "--file"}, "--file", "Usage: devidu gui "},
-      {{"check", "--url"}, "--url", "Usage: devidu check "},
-      {{"updater-check", "--url"}, "--url", "Usage: devidu updater-check "},
-      {{"scan", "--file", "a.ini", "--url", "http://127.0.0.1:9/"}, "--url", "Usage: devidu scan "},
-      {{"catalogue"}, "PATH", "Usage: devidu catalogue "},
-      {{"catalogue", "a.ini", "b.ini"}, "b.ini", "Usage: devidu catalogue "},
-      {{"catalogue", "seal"}, "CATALOGUE", "Usage: devidu catalogue seal "},
-      {{"catalogue", "seal", "a.ini", "b.ini"}, "b.ini", "Usage: devidu catalogue seal "},
-      {{"keys", "extra"}, "extra", "Usage: devidu keys "},
-      {{"settings", "get", "0", "Cvoelu"}, "NAME", "Usage: devidu settings get "},
-      {{"settings", "get", "2", "Cvoelu", "x"}, "ROOT", "Usage: devidu settings get "},
-      {{"spacecraft-list", "extra"}, "extra", "Usage: devidu spacecraft-list "},
+      {{}, "a command is required", "devidu"},
+      {{"frobnicate"}, "frobnicate", "devidu"},
+      {{"help", "frobnicate"}, "frobnicate", "devidu help"},
+      {{"scan", "--file"}, "--file", "devidu scan"},
+      {{"update", "--url"}, "--url", "devidu update"},
+      {{"update", "--engine-log"}, "--engine-log", "devidu update"},
+      {{"gui", "--file"}, "--file", "devidu gui"},
+      {{"check", "--url"}, "--url", "devidu check"},
+      {{"updater-check", "--url"}, "--url", "devidu updater-check"},
+      {{"scan", "--file", "a.ini", "--url", "http://127.0.0.1:9/"}, "--url", "devidu scan"},
+      {{"catalogue"}, "PATH", "devidu catalogue"},
+      {{"catalogue", "a.ini", "b.ini"}, "b.ini", "devidu catalogue"},
+      {{"catalogue", "seal"}, "CATALOGUE", "devidu catalogue seal"},
+      {{"catalogue", "seal", "a.ini", "b.ini"}, "b.ini", "devidu catalogue seal"},
+      {{"keys", "extra"}, "extra", "devidu keys"},
+      {{"settings", "get", "0", "Cvoelu"}, "NAME", "devidu settings get"},
+      {{"settings", "get", "2", "Cvoelu", "x"}, "ROOT", "devidu settings get"},
+      {{"settings", "--bogus"}, "--bogus", "devidu settings"},
+      {{"spacecraft-list", "extra"}, "extra", "devidu spacecraft-list"},
+      // Addresses that are not a server's.
+      {{"scan", "--url", "ftp://x"}, "--url: not an http:// or https:// address: ftp://x",
+       "devidu scan"},
+      {{"update", "--url=not a url"}, "--url: an address holds no blanks", "devidu update"},
+      {{"gui", "--url", "http://127.0.0.1:9/a b.ini"}, "no blanks", "devidu gui"},
+      {{"scan", "--url", "update.ini"}, "not an http:// or https:// address", "devidu scan"},
+      {{"check", "--url", "http://"}, "names no host", "devidu check"},
+      {{"check", "--url", "https://me:secret@127.0.0.1:9/u.ini"},
+       "--url: an address with a user name or password is not accepted: https://***@127.0.0.1:9/u.ini",
+       "devidu check"},
+      {{"updater-check", "--url", "http://u@127.0.0.1:9/"}, "user name or password",
+       "devidu updater-check"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     const auto result = Run(c.args);
     EXPECT_EQ(result.ExitCode, 2);
     EXPECT_EQ(result.Output, "");
-    EXPECT_TRUE(Contains(result.Errors, c.named)) << result.Errors;
-    EXPECT_TRUE(Contains(result.Errors, c.usage)) << result.Errors;
+    const std::size_t lineEnd = result.Errors.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << result.Errors;
+    const std::string first = result.Errors.substr(0, lineEnd);
+    EXPECT_TRUE(first.starts_with("devidu: ")) << first;
+    EXPECT_TRUE(Contains(first, c.named)) << first;
+    EXPECT_EQ(result.Errors.substr(lineEnd + 1), "Try '" + c.command + " --help'.\n");
+    EXPECT_FALSE(Contains(result.Errors, "secret")) << result.Errors;
   }
+  // Addresses that are fine in any case of the scheme reach the server
+  // (none there: failed, not a usage error).
+  for (const char* url : {"HTTP://127.0.0.1:9/u.ini", "https://[::1]:9/u.ini?x=1"}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(Run({"scan", "--url", url}).ExitCode, 3);
+  }
+}
+
+// `devidu catalogue` on a file that is not there says so (30165, the
+// scan's own message), not that it is no catalogue; a file that is there
+// but no catalogue gets 30166.
+TEST_F(CommandLineTest, CatalogueOfAMissingFile) {
+  const std::string missing = home.Path("nowhere/update.ini");
+  const auto result = Run({"catalogue", missing});
+  EXPECT_EQ(result.ExitCode, 3);
+  EXPECT_EQ(result.Output, "");
+  EXPECT_EQ(result.Errors, "devidu: [30165] " + ui::LoadString(30165) + "\ndevidu: open " + missing +
+                               ": No such file or directory (more with -v; log: " +
+                               home.StateHome() + "/Kestrelle/devidu.log)\n");
+  const auto notCatalogue = Run({"catalogue", home.WriteFile("bad.ini", "[x]\ny=1\n")});
+  EXPECT_EQ(notCatalogue.ExitCode, 3);
+  EXPECT_EQ(notCatalogue.Errors, "devidu: [30166] " + ui::LoadString(30166) + "\n");
 }
 
 TEST_F(CommandLineTest, VersionAndOptionForms) {
@@ -156,11 +199,11 @@ TEST_F(CommandLineTest, ExitCodesAndStreams) {
       {"not a catalogue",
        {"scan", "--file", notCatalogue},
        3,
-       "message 30166: " + ui::LoadString(30166)},
+       "devidu: [30166] " + ui::LoadString(30166)},
       {"server down",
        {"update", "--url", test::kUnreachableCatalogueUrl},
        3,
-       "message 30128: " + ui::LoadString(30128)},
+       "devidu: [30128] " + ui::LoadString(30128)},
       {"check failed", {"check"}, 3, ""},
   };
   for (const auto& c : cases) {
@@ -172,7 +215,7 @@ TEST_F(CommandLineTest, ExitCodesAndStreams) {
     if (!c.error.empty()) {
       EXPECT_TRUE(Contains(result.Errors, c.error + "\n")) << result.Errors;
     }
-    EXPECT_FALSE(Contains(result.Output, "message ")) << result.Output;
+    EXPECT_FALSE(Contains(result.Output, "devidu: ")) << result.Output;
   }
   EXPECT_EQ(Run({"check"}).Output, "check failed (-1)\n");
 
@@ -183,7 +226,7 @@ TEST_F(CommandLineTest, ExitCodesAndStreams) {
   EXPECT_EQ(busy.ExitCode, 4);
   EXPECT_EQ(StrayLines(busy.Output), std::vector<std::string>{});
   EXPECT_TRUE(Contains(busy.Output, "status: " + ui::LoadString(30182) + "\n")) << busy.Output;
-  EXPECT_TRUE(Contains(busy.Errors, "message 0: 他のアプリケーションがデータ更新を実行中です。\n"))
+  EXPECT_TRUE(Contains(busy.Errors, "devidu: [0] 他のアプリケーションがデータ更新を実行中です。\n"))
       << busy.Errors;
 }
 

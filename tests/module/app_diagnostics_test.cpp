@@ -43,25 +43,25 @@ TEST_F(DiagnosticsTest, VerboseNamesTheCauseOfEachFailure) {
        {"scan", "--url", "http://127.0.0.1:9/update.ini"},
        {"devidu: GET http://127.0.0.1:9/update.ini",
         "devidu: connect 127.0.0.1:9: Connection refused"},
-       "message 30128: "},
+       "devidu: [30128] "},
       {"untrusted certificate",
        {"scan", "--url", https(servers.UntrustedPort, "127.0.0.1")},
        {"devidu: TLS 127.0.0.1: certificate: self-signed certificate"},
-       "message 30128: "},
+       "devidu: [30128] "},
       {"wrong host name",
        {"scan", "--url", https(servers.WrongHostPort, "localhost")},
        {"devidu: TLS localhost: certificate: hostname mismatch"},
-       "message 30128: "},
+       "devidu: [30128] "},
       {"not found",
        {"scan", "--url", servers.HttpUrl("no-such-catalogue.ini")},
        {"devidu: answer: HTTP/1.1 404 Not Found"},
-       "message 30177: "},
+       "devidu: [30177] "},
       {"redirect",
        {"update", "--url", redirecting.Url("/update.ini")},
        {"devidu: answer: HTTP/1.0 302 Found", "devidu: redirect to http://127.0.0.1:9/moved.ini",
         "devidu: GET http://127.0.0.1:9/moved.ini",
         "devidu: connect 127.0.0.1:9: Connection refused"},
-       "message 30128: "},
+       "devidu: [30128] "},
       {"unknown host",
        {"check", "--url", "http://update.nowhere.invalid/update.ini"},
        {"devidu: resolve update.nowhere.invalid: "},
@@ -69,7 +69,7 @@ TEST_F(DiagnosticsTest, VerboseNamesTheCauseOfEachFailure) {
       {"file not found",
        {"scan", "--file", missing},
        {"devidu: open " + missing + ": No such file or directory"},
-       "message 30165: "},
+       "devidu: [30165] "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -89,22 +89,75 @@ TEST_F(DiagnosticsTest, VerboseNamesTheCauseOfEachFailure) {
   }
 }
 
-TEST_F(DiagnosticsTest, WithoutVerboseOnlyTheLogHearsOfTheCause) {
-  const auto result = Run({"scan", "--url", "http://127.0.0.1:9/update.ini"});
-  EXPECT_EQ(result.ExitCode, 3);
-  EXPECT_FALSE(Contains(result.Errors, "Connection refused")) << result.Errors;
+// Without -v a failed run ends with one line: the first cause (not the
+// trace of what was asked, nor an answer that led on) and where more is
+// told. A run that did not fail, or one with -v, has no such line.
+TEST_F(DiagnosticsTest, WithoutVerboseOneLineGivesTheFirstCause) {
+  test::TestServers servers;
+  DEVIDU_REQUIRE_TEST_SERVERS(servers);
+  test::LoopbackServer redirecting(
+      {test::Reply("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:9/moved.ini\r\n\r\n")});
+  const std::string missing = home.Path("nowhere/update.ini");
+  const std::string more = " (more with -v; log: " + home.StateHome() + "/Kestrelle/devidu.log)";
+  const std::string sample = std::string(DEVIDU_SOURCE_DIR) + "/samples/catalogue/update.ini";
+
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string cause;  // the last line of stderr starts so; empty: no cause line
+  } cases[] = {
+      {"refused port",
+       {"scan", "--url", "http://127.0.0.1:9/update.ini"},
+       3,
+       "devidu: connect 127.0.0.1:9: Connection refused"},
+      {"not found",
+       {"update", "--url", servers.HttpUrl("no-such-catalogue.ini")},
+       3,
+       "devidu: answer: HTTP/1.1 404 Not Found"},
+      {"redirect to a refused port",
+       {"scan", "--url", redirecting.Url("/update.ini")},
+       3,
+       "devidu: connect 127.0.0.1:9: Connection refused"},
+      {"unknown host", {"check", "--url", "http://update.nowhere.invalid/u.ini"}, 3,
+       "devidu: resolve update.nowhere.invalid: "},
+      {"file not found",
+       {"scan", "--file", missing},
+       3,
+       "devidu: open " + missing + ": No such file or directory"},
+      {"catalogue not found", {"catalogue", missing}, 3,
+       "devidu: open " + missing + ": No such file or directory"},
+      {"no failure", {"scan", "--file", sample}, 0, ""},
+      {"verbose", {"scan", "-v", "--url", "http://127.0.0.1:9/update.ini"}, 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.ExitCode, c.exitCode) << result.Errors;
+    if (c.cause.empty()) {
+      EXPECT_FALSE(Contains(result.Errors, "(more with -v")) << result.Errors;
+      continue;
+    }
+    // One line, the last, and only one.
+    ASSERT_TRUE(result.Errors.ends_with(more + "\n")) << result.Errors;
+    const std::size_t start = result.Errors.rfind('\n', result.Errors.size() - 2) + 1;
+    const std::string last = result.Errors.substr(start);
+    EXPECT_TRUE(last.starts_with(c.cause)) << last;
+    EXPECT_EQ(Contains(result.Errors.substr(0, start), "(more with -v"), false) << result.Errors;
+  }
+
+  // The log has the cause with its time, process and command:
   // "2026-12-13T04:31:10Z devidu[123] scan: connect 127.0.0.1:9: Connection refused"
   std::istringstream log(Log());
   std::string line;
   int causes = 0;
   while (std::getline(log, line)) {
-    if (!Contains(line, "connect 127.0.0.1:9: Connection refused")) continue;
+    if (!Contains(line, "] scan: connect 127.0.0.1:9: Connection refused")) continue;
     ++causes;
     EXPECT_EQ(line.size() > 21 ? line[4] : 0, '-') << line;
     EXPECT_EQ(line.size() > 21 ? line.substr(19, 2) : "", "Z ") << line;
-    EXPECT_TRUE(Contains(line, "] scan: ")) << line;
   }
-  EXPECT_EQ(causes, 1) << Log();
+  EXPECT_EQ(causes, 3) << Log();  // the refused port, the redirect, the verbose run
 }
 
 TEST_F(DiagnosticsTest, TheLogKeepsOneOldFileBelowOneMebibyte) {

@@ -87,7 +87,7 @@ TEST_F(JsonAndProgressTest, UpdateJsonGivesEachEntrysOutcome) {
   EXPECT_EQ(entries[3]["outcome"], "not-chosen");
   EXPECT_EQ(entries[3]["installedDate"], "20200101");
   EXPECT_EQ(entries[3]["checked"], false);
-  EXPECT_TRUE(Contains(result.Errors, "message 30176: ")) << result.Errors;
+  EXPECT_TRUE(Contains(result.Errors, "devidu: [30176] ")) << result.Errors;
 }
 
 // Under a terminal (script gives the program a pseudo-terminal), stderr
@@ -147,7 +147,7 @@ TEST_F(JsonAndProgressTest, ProgressLineShowsTheDownloads) {
   EXPECT_EQ(terminal.ExitCode, 0);
   const std::string seen = platform::ReadFileBytes(typescript).value_or("");
   EXPECT_TRUE(Contains(seen, "\rダウンロード中  新星データ  ")) << seen;
-  EXPECT_TRUE(Contains(seen, "/4.8 kB  ")) << seen;  // the batch's total
+  EXPECT_TRUE(Contains(seen, "/4.7 KB  ")) << seen;  // the batch's total, 4850 bytes
 }
 
 }  // namespace

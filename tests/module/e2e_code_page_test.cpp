@@ -258,7 +258,8 @@ TEST_F(CodePageEndToEnd, CodePageSettingAppliesToDownloads) {
 }
 
 // A process whose locale is not UTF-8 keeps reading 8-bit text in the
-// locale's own character set.
+// locale's own character set, and writes its lines in it: an EUC-JP
+// terminal shows the rows, results and messages.
 TEST_F(CodePageEndToEnd, EucJpLocaleReadsEucJpCatalogues) {
   if (locale_t l = ::newlocale(LC_CTYPE_MASK, kEucJpLocale, nullptr)) {
     ::freelocale(l);
@@ -272,14 +273,41 @@ TEST_F(CodePageEndToEnd, EucJpLocaleReadsEucJpCatalogues) {
 
   const auto walk = Devidu({"catalogue", catalogue});
   EXPECT_EQ(walk.ExitCode, 0) << walk.Output;
-  EXPECT_EQ(Lines(walk.Output), ExpectedCatalogueLines(home.DataHome()));
+  std::vector<std::string> expected = ExpectedCatalogueLines(home.DataHome());
+  for (std::string& line : expected) line = test::EncodeAs(line, "EUC-JP");
+  EXPECT_EQ(Lines(walk.Output), expected);
   // CP932 is not what this locale's 8-bit text is.
   const auto other = Devidu({"catalogue", cp932});
-  EXPECT_EQ(other.Output.find("人工衛星軌道要素"), std::string::npos) << other.Output;
+  EXPECT_EQ(other.Output.find(test::EncodeAs("人工衛星軌道要素", "EUC-JP")), std::string::npos)
+      << other.Output;
 
   const auto update = Devidu({"update", "--file", catalogue, "--yes"});
   EXPECT_EQ(update.ExitCode, 0) << update.Output;
   ExpectInstalled();
+  EXPECT_NE(update.Output.find(test::EncodeAs("[x] 人工衛星軌道要素 ", "EUC-JP")), std::string::npos)
+      << update.Output;
+  EXPECT_NE(update.Output.find(test::EncodeAs("status: 更新が完了しました", "EUC-JP")),
+            std::string::npos)
+      << update.Output;
+
+  // A message on stderr, and a character EUC-JP lacks (the catalogue's
+  // name is UTF-8 here, read as UTF-8 by the setting) as '?'.
+  const auto missing = Devidu({"scan", "--file", home.Path("nowhere.ini")});
+  EXPECT_EQ(missing.ExitCode, 3);
+  EXPECT_NE(missing.Output.find("devidu: [30165] " + test::EncodeAs("指定された更新ファイルが見つかりません。", "EUC-JP")),
+            std::string::npos)
+      << missing.Output;
+  CRegistry::Write("Network", "CodePage", "utf-8");
+  const std::string odd = home.WriteFile(
+      "cat/odd.ini",
+      "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nSECTION1=Odd\n[Odd]\nNAME=星☄データ\n"
+      "FILE=DERAVE7:star\\a.dat\nDATA=a.dat\nSIZE=1\nDATE=2026/12/01\n");
+  const auto comet = Devidu({"catalogue", odd});
+  EXPECT_EQ(comet.ExitCode, 0) << comet.Output;
+  EXPECT_NE(comet.Output.find("Odd\t" + test::EncodeAs("星", "EUC-JP") + "?" +
+                              test::EncodeAs("データ", "EUC-JP") + "\t"),
+            std::string::npos)
+      << comet.Output;
 }
 
 }  // namespace

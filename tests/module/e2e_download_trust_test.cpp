@@ -142,12 +142,12 @@ TEST_F(DownloadTrust, OnlyWholeBodiesAreInstalled) {
     if (c.installed) {
       EXPECT_EQ(run.ExitCode, 0) << run.Output;
       EXPECT_NE(run.Output.find(kComplete), std::string::npos) << run.Output;
-      EXPECT_EQ(run.Output.find("message "), std::string::npos) << run.Output;
+      EXPECT_EQ(run.Output.find("devidu: ["), std::string::npos) << run.Output;
       EXPECT_EQ(Installed(kNova.target), data);
       EXPECT_EQ(StoredDate(kNova), "20261203");
     } else {
       EXPECT_NE(run.ExitCode, 0) << run.Output;
-      EXPECT_NE(run.Output.find(cut ? "message 30177" : "message 30135"), std::string::npos)
+      EXPECT_NE(run.Output.find(cut ? "devidu: [30177]" : "devidu: [30135]"), std::string::npos)
           << run.Output;
       EXPECT_EQ(run.Output.find(kComplete), std::string::npos) << run.Output;
       EXPECT_EQ(Installed(kNova.target), "<missing>");
@@ -198,7 +198,7 @@ TEST_F(DownloadTrust, ChecksumsDecideWhatIsInstalled) {
     const test::RunResult run = Update(s.source);
     EXPECT_NE(run.Output.find(kComplete), std::string::npos) << run.Output;
     std::size_t refusals = 0;
-    for (std::size_t at = 0; (at = run.Output.find("message 30176", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = run.Output.find("devidu: [30176]", at)) != std::string::npos; ++at)
       ++refusals;
     EXPECT_EQ(refusals, 2u) << run.Output;
     for (std::size_t i = 0; i < items.size(); ++i) {

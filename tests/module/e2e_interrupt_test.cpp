@@ -118,7 +118,7 @@ class InterruptedUpdate : public ::testing::Test {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
     const std::string out = platform::ReadFileBytes(Out()).value_or("");
-    EXPECT_EQ(out.find("message "), std::string::npos) << out;
+    EXPECT_EQ(out.find("devidu: ["), std::string::npos) << out;
     EXPECT_EQ(out.find(kComplete), std::string::npos) << out;
     EXPECT_EQ(platform::ReadFileBytes(engineLog).value_or("").find("show sky"), std::string::npos);
     platform::NamedMutex lock(kLockName, kestrelle);

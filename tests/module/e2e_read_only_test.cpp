@@ -85,8 +85,8 @@ TEST(ReadOnlyTargets, AreKeptToldAndOfferedAgain) {
   EXPECT_EQ(update.ExitCode, 3) << update.Output;  // a run where some items failed
   // Nova (read-only), Locked (folder cannot be made), Blocked (a file in
   // the way); Escape is refused by its name without a word.
-  EXPECT_EQ(LinesStartingWith(update.Output, "message 30176:").size(), 3u) << update.Output;
-  EXPECT_EQ(LinesStartingWith(update.Output, "message ").size(), 3u) << update.Output;
+  EXPECT_EQ(LinesStartingWith(update.Output, "devidu: [30176]").size(), 3u) << update.Output;
+  EXPECT_EQ(LinesStartingWith(update.Output, "devidu: [").size(), 3u) << update.Output;
   EXPECT_EQ(LinesStartingWith(update.Output, "status: ").back(), "status: 更新が完了しました");
 
   EXPECT_EQ(*platform::ReadFileBytes(nova), "old nova");

@@ -343,15 +343,12 @@ TEST_F(SignedCatalogues, TableThroughTheBinary) {
       const std::string log = platform::ReadFileBytes(servers.ProxyLog).value_or("");
       EXPECT_NE(log.find("GET " + location + ".minisig HTTP/1.0"), std::string::npos) << log;
     }
-    // The check prints its message boxes as "devidu: [ID] TEXT".
-    const bool check = row.source == Source::StartCheck;
+    // Every command prints its message boxes as "devidu: [ID] TEXT".
     if (row.messageId != 0) {
-      EXPECT_NE(result.Errors.find(Format(check ? "[%d] " : "message %d:", row.messageId)),
-                std::string::npos)
+      EXPECT_NE(result.Errors.find(Format("devidu: [%d] ", row.messageId)), std::string::npos)
           << result.Errors;
     } else {
-      EXPECT_EQ(result.Errors.find(check ? "devidu: [" : "message "), std::string::npos)
-          << result.Errors;
+      EXPECT_EQ(result.Errors.find("devidu: ["), std::string::npos) << result.Errors;
     }
     const bool off = row.policy == "off";
     EXPECT_EQ(result.Errors.find("signatures are not checked") != std::string::npos, off)

@@ -206,7 +206,7 @@ TEST_F(UpdateEndToEnd, SampleCatalogueFromEverySource) {
     test::RunResult first = Update(s.source);
     EXPECT_EQ(first.ExitCode, 0) << first.Output;
     EXPECT_NE(first.Output.find(kComplete), std::string::npos) << first.Output;
-    EXPECT_EQ(first.Output.find("message "), std::string::npos) << first.Output;
+    EXPECT_EQ(first.Output.find("devidu: ["), std::string::npos) << first.Output;
 
     for (const Installed& item : kSampleItems) {
       SCOPED_TRACE(item.data);
@@ -278,7 +278,7 @@ TEST_F(UpdateEndToEnd, OrbitalElementsAndLowerCasePrefix) {
 
   test::RunResult run = Update({"--file", catalogue});
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
-  EXPECT_EQ(run.Output.find("message "), std::string::npos) << run.Output;
+  EXPECT_EQ(run.Output.find("devidu: ["), std::string::npos) << run.Output;
 
   // Merged, not copied: A unchanged, B replaced in place, C and D appended.
   EXPECT_EQ(InstalledBytes("CorCvo/7.0/solar/cvocmt.eld"),
@@ -311,7 +311,7 @@ TEST_F(UpdateEndToEnd, AnotherProcessHoldingTheLockRefusesTheRun) {
   ASSERT_TRUE(holder.Holding());
   test::RunResult refused = Update(source);
   EXPECT_EQ(refused.ExitCode, 4);
-  EXPECT_NE(refused.Output.find("message 0: 他のアプリケーションがデータ更新を実行中です。\n"
+  EXPECT_NE(refused.Output.find("devidu: [0] 他のアプリケーションがデータ更新を実行中です。\n"
                                 "status: 更新できません\n"),
             std::string::npos)
       << refused.Output;
@@ -356,7 +356,7 @@ TEST_F(UpdateEndToEnd, CometFileThatCannotBeWritten) {
   limited.FileSizeLimit =
       32 * 1024;  // below the element file, above everything else the run writes
   test::RunResult run = Update({"--file", catalogue}, limited);
-  EXPECT_NE(run.Output.find("message 30157: 軌道要素ファイルへの書き込みができません。\r\n" +
+  EXPECT_NE(run.Output.find("devidu: [30157] 軌道要素ファイルへの書き込みができません。\r\n" +
                             comets + ": "),
             std::string::npos)
       << run.Output;

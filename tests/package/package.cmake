@@ -14,6 +14,9 @@ if(DEFINED DEVIDU_SERVER_FIXTURE)
   set_tests_properties(devidu_install PROPERTIES FIXTURES_REQUIRED ${DEVIDU_SERVER_FIXTURE})
 endif()
 
+# The package build compiles the module once more with the packaging's
+# flags, hence the longer time.
 add_test(NAME devidu_deb
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/deb_test.sh ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${DEVIDU_GUI})
-set_tests_properties(devidu_deb PROPERTIES TIMEOUT 300 LABELS package)
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/deb_test.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+          ${PROJECT_VERSION} ${DEVIDU_GUI})
+set_tests_properties(devidu_deb PROPERTIES TIMEOUT 1800 LABELS package SKIP_RETURN_CODE 77)
