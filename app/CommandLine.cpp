@@ -10,9 +10,9 @@
 #include "app/DiagnosticLog.h"
 #include "app/ExitCode.h"
 #include "devidu/Version.h"
+#include "devidu/host/RunControl.h"
 #include "devidu/net/CatalogueSignature.h"
 #include "devidu/platform/Diagnostics.h"
-#include "devidu/platform/Interruption.h"
 #include "devidu/platform/Text.h"
 
 namespace devidu::app {
@@ -356,7 +356,7 @@ int RunCommandLine(int argc, const char* const* argv) {
         "catalogue signatures are not checked (settings: Network/Signature=off)"));
   const int code = parser.run();
   // An interruption is reported once, by main.
-  if (code == kExitFailed && !parser.global.Verbose && !platform::InterruptionRequested())
+  if (code == kExitFailed && !parser.global.Verbose && !InterruptionRequested())
     ReportFirstCause();
   return code;
 }

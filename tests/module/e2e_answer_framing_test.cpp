@@ -180,7 +180,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30135",
+       "devidu: [30135]",
        "devidu: answer: Content-Length 1000000000000000000 is more than the 67108864 bytes this "
        "body may have"},
       {"no length and an endless body",
@@ -191,7 +191,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        kDataBound,
-       "message 30135",
+       "devidu: [30135]",
        "devidu: receive: body longer than 67108864 bytes"},
       {"a catalogue announcing more than a catalogue may be",
        false,
@@ -201,7 +201,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30135",
+       "devidu: [30135]",
        "devidu: answer: Content-Length 16777217 is more than the 16777216 bytes"},
       // 2: one framing, for bodies and for redirects.
       {"two different lengths",
@@ -213,7 +213,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30129",
+       "devidu: [30129]",
        "devidu: answer: broken framing: two Content-Length headers, 100 and 176"},
       {"a catalogue with two different lengths",
        true,
@@ -223,7 +223,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30129",
+       "devidu: [30129]",
        "devidu: answer: broken framing: two Content-Length headers, 50 and "},
       {"a length that is a list",
        true,
@@ -234,7 +234,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30129",
+       "devidu: [30129]",
        "devidu: answer: broken framing: Content-Length \"176, 176\" is not a decimal number"},
       {"chunked",
        true,
@@ -245,7 +245,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30129",
+       "devidu: [30129]",
        "devidu: answer: broken framing: Transfer-Encoding \"chunked\" on an HTTP/1.0 request"},
       {"gzip",
        false,
@@ -256,7 +256,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30129",
+       "devidu: [30129]",
        "devidu: answer: broken framing: Content-Encoding \"gzip\" was not asked for"},
       {"identity coding, a length given twice alike",
        false,
@@ -292,7 +292,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30129",
+       "devidu: [30129]",
        "devidu: answer: broken framing: Transfer-Encoding \"chunked\""},
       // 3: no way back to clear text.
       {"an https catalogue redirected to http",
@@ -303,7 +303,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30134",
+       "devidu: [30134]",
        ": it leaves https for plain http"},
       {"an https data file redirected to http",
        true,
@@ -314,7 +314,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30174",
+       "devidu: [30174]",
        "/nova.dat: it leaves https for plain http"},
       // 4: server text never reaches a request line or a terminal as it is.
       {"a Location holding a bare CR",
@@ -327,7 +327,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30174",
+       "devidu: [30174]",
        "/a\\x0dGET /evil HTTP/1.0: it holds a control character"},
       {"a Location holding a blank",
        false,
@@ -338,7 +338,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30174",
+       "devidu: [30174]",
        "/my nova.dat: it holds a blank"},
       {"a status line with terminal commands",
        true,
@@ -349,7 +349,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30177",
+       "devidu: [30177]",
        "devidu: answer: HTTP/1.1 404 \\x1b]0;owned\\x07\\xc2\\x9b2JNot Found"},
       // 7: the catalogue's code page.
       {"a catalogue with the UTF-8 byte-order mark",
@@ -370,7 +370,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
        {},
        false,
        0,
-       "message 30166",
+       "devidu: [30166]",
        "devidu: not a catalogue: "},
   };
   for (const Row& row : rows) {
@@ -398,7 +398,7 @@ TEST_F(AnswerFraming, TheCatalogueBoundsTheBodyAndOneFramingIsRead) {
     if (row.message[0] != '\0')
       EXPECT_NE(run.Output.find(row.message), std::string::npos) << run.Output;
     else
-      EXPECT_EQ(run.Output.find("message "), std::string::npos) << run.Output;
+      EXPECT_EQ(run.Output.find("devidu: ["), std::string::npos) << run.Output;
     EXPECT_NE(run.Output.find(row.verbose), std::string::npos) << run.Output;
     EXPECT_FALSE(HoldsTerminalCommand(run.Output)) << run.Output;
     EXPECT_FALSE(HoldsTerminalCommand(Log()));
@@ -496,7 +496,7 @@ TEST_F(AnswerFraming, ProxiesFromTheSettingsAndTheEnvironment) {
       EXPECT_NE(run.Output.find("[x] Nova "), std::string::npos) << run.Output;
     } else {
       EXPECT_EQ(run.ExitCode, 3) << run.Output;
-      EXPECT_NE(run.Output.find("message 30128"), std::string::npos) << run.Output;
+      EXPECT_NE(run.Output.find("devidu: [30128]"), std::string::npos) << run.Output;
     }
     EXPECT_NE(run.Output.find(fill(row.verbose)), std::string::npos) << run.Output;
     EXPECT_EQ(run.Output.find("secret"), std::string::npos) << run.Output;
