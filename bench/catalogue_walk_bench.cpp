@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "devidu/catalogue/Catalogue.h"
@@ -31,7 +32,7 @@ std::string CatalogueText(int entries) {
 
 std::string WriteCatalogue(int entries) {
   std::string path = Format("/tmp/devidu-bench-%d-%d.ini", static_cast<int>(::getpid()), entries);
-  devidu::platform::WriteFileAtomic(path, CatalogueText(entries));
+  if (!devidu::platform::WriteFileAtomic(path, CatalogueText(entries))) std::abort();
   return path;
 }
 

@@ -88,6 +88,23 @@ class InterruptedUpdate : public ::testing::Test {
     return test::ChildProcess(argv, Out(), options);
   }
 
+  // Waits (up to 10 s) until `ready` holds; false when it never did.
+  template <class Ready>
+  static bool WaitUntil(Ready ready) {
+    for (int i = 0; i < 2000; ++i) {
+      if (ready()) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return ready();
+  }
+  // True once the partial download beside `target` holds some bytes.
+  static bool HasPartialBytes(const std::string& target) {
+    const std::string partial =
+        platform::ParentFolder(target) + "/." + platform::FileName(target) + ".partial";
+    std::error_code error;
+    return fs::file_size(partial, error) > 0 && !error;
+  }
+
   // Waits for the end; a run that does not stop is killed and reported.
   static int WaitEnd(test::ChildProcess& run) {
     for (int i = 0; i < 3000 && !run.Ended(); ++i) std::this_thread::sleep_for(10ms);
@@ -159,7 +176,7 @@ TEST_F(InterruptedUpdate, DuringASlowDownload) {
     for (int i = 0; i < 2000 && server.ConnectionCount() < 3 && !run.Ended(); ++i)
       std::this_thread::sleep_for(5ms);
     ASSERT_EQ(server.ConnectionCount(), 3) << run.Output();
-    std::this_thread::sleep_for(200ms);  // some of the body has arrived
+    ASSERT_TRUE(WaitUntil([&] { return HasPartialBytes(Target(2)); })) << run.Output();
     run.Kill(s.signal);
     EXPECT_EQ(WaitEnd(run), s.exitCode) << run.Output();
     EXPECT_NE(platform::ReadFileBytes(Err()).value_or("").find(s.name), std::string::npos);
@@ -254,9 +271,7 @@ TEST_F(InterruptedUpdate, LeftoversOfAKilledRunAreRemovedLookAlikesStay) {
     test::LoopbackServer server(
         {test::Reply(Answer(ini)), test::ConnectionScript().Send(Answer(newBytes[0]), 1000, 50ms)});
     test::ChildProcess run = Start({"--url", server.Url("/cat/update.ini")});
-    for (int i = 0; i < 2000 && server.ConnectionCount() < 2 && !run.Ended(); ++i)
-      std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(WaitUntil([&] { return HasPartialBytes(Target(1)); })) << run.Output();
     run.Kill(SIGKILL);
     run.Wait();
   }
@@ -309,9 +324,10 @@ TEST_F(InterruptedUpdate, ScanAndChecksStopCleanlyToo) {
                            options);
     for (int i = 0; i < 2000 && server.ConnectionCount() < 1 && !run.Ended(); ++i)
       std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(200ms);  // the answer has arrived; the command waits for more
+    // The answer has begun to arrive (its copy is in the temporary folder);
+    // the command waits for more.
+    EXPECT_TRUE(WaitUntil([&] { return test::ListTree(home.TempDir()).size() == c.temporaries; }));
     ASSERT_FALSE(run.Ended()) << run.Output();
-    EXPECT_EQ(test::ListTree(home.TempDir()).size(), c.temporaries);
     run.Kill(c.signal);
     EXPECT_EQ(WaitEnd(run), c.exitCode) << run.Output();
     const std::string err = platform::ReadFileBytes(Err()).value_or("");
