@@ -254,6 +254,8 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
 
   constexpr std::string_view kLocation = "Location:";
   bool redirect = false;
+  // The first Location's value; `location` gets it only with result 2.
+  std::string target;
   // Why the head frames its body in a way that is not read ("" if it does not).
   std::string framing;
   for (;;) {
@@ -261,7 +263,7 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
     const std::string_view header = platform::TrimRight(line);
     if (header.empty()) break;
     if (platform::StartsWithNoCase(header, kLocation)) {
-      if (!redirect) location = std::string(platform::Trim(header.substr(kLocation.size())));
+      if (!redirect) target = std::string(platform::Trim(header.substr(kLocation.size())));
       redirect = true;
       continue;
     }
@@ -306,6 +308,7 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
     return 1;
   }
   if (redirect) {
+    location = target;
     platform::Diagnose("redirect to " + platform::RedactUrl(location));
     // The body of a redirect is dropped: up to its length when it has one,
     // so a server that keeps the connection open costs no wait.

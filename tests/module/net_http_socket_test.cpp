@@ -80,6 +80,10 @@ TEST(ReceiveHeader, ClassifiesAnswersFromTheScriptedServer) {
        "http://example.test/d.ini", nullptr},
       {"closed before the blank line", test::Reply("HTTP/1.0 200 OK\r\nServer: t\r\n"), 1, "",
        nullptr},
+      // A redirect is whole only with its whole head: its framing decides
+      // how its body is skipped.
+      {"Location, then closed before the blank line",
+       test::Reply("HTTP/1.0 302 Found\r\nLocation: http://example.test/e\r\n"), 1, "", nullptr},
       {"reset before the blank line",
        ConnectionScript().Send("HTTP/1.0 200 OK\r\nServer: t\r\n").ThenReset(), 1, "", nullptr},
       {"header split over many small sends",
