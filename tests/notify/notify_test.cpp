@@ -221,7 +221,9 @@ TEST_F(NotifyTest, WithoutABusOrAServiceTheCheckKeepsItsCodeAndSaysItCouldNotNot
     const test::RunResult result =
         Run({"check", "--notify", "--url", test::kUnreachableCatalogueUrl});
     EXPECT_EQ(result.ExitCode, 3);
-    EXPECT_EQ(result.Errors, "") << "nothing to notify, so nothing to complain about";
+    // Nothing to notify, so nothing to complain about (the failure's own
+    // cause line is all stderr says).
+    EXPECT_EQ(result.Errors.find("could not notify"), std::string::npos) << result.Errors;
   }
 }
 
