@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "app/DiagnosticLog.h"
 #include "devidu/host/CRegistry.h"
 
 namespace devidu::app {
@@ -71,14 +72,7 @@ std::optional<CheckRecord> ReadCheckRecord() {
   return record;
 }
 
-std::string CheckRecordNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  ::gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
+std::string CheckRecordNow() { return UtcTimestamp(); }
 
 std::string DescribeCheckRecord(const CheckRecord& record) {
   std::string text = LocalTime(record.Time) + ": ";

@@ -39,7 +39,10 @@ bool IsCause(const std::string& line) {
   return true;
 }
 
-std::string Timestamp() {
+
+}  // namespace
+
+std::string UtcTimestamp() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   ::gmtime_r(&now, &utc);
@@ -47,8 +50,6 @@ std::string Timestamp() {
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
 }
-
-}  // namespace
 
 std::string LogFilePath() {
   const std::string folder = platform::StateFolder();
@@ -58,7 +59,7 @@ std::string LogFilePath() {
 void LogLine(const std::string& line) {
   const std::string path = LogFilePath();
   if (path.empty() || !platform::EnsureFolder(platform::ParentFolder(path))) return;
-  const std::string entry = Timestamp() + " " + gPrefix + ": " + line + "\n";
+  const std::string entry = UtcTimestamp() + " " + gPrefix + ": " + line + "\n";
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 &&
       st.st_size + static_cast<off_t>(entry.size()) > kMaxLogBytes)

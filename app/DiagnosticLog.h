@@ -11,6 +11,9 @@ namespace devidu::app {
 
 // The log file's path.
 std::string LogFilePath();
+
+// The time now in UTC, "YYYY-MM-DDTHH:MM:SSZ".
+std::string UtcTimestamp();
 // Sets the process's diagnostic sink. `command` names the command in the
 // log's lines.
 void StartDiagnostics(bool verbose, const std::string& command);
