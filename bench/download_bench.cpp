@@ -56,7 +56,12 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   // The catalogue size is unknown here; a batch total of 1 GiB keeps the
   // progress arithmetic as busy as in a real run of that size.
-  const int result = devidu::net::DownloadOneFile(settings, url, output, 0, 1u << 30, feedback);
+  // The bound a catalogue SIZE of 4 GiB would give: no file served by the
+  // script comes near it.
+  devidu::net::ItemBodyRules rules;
+  rules.MaxBody = 4ull << 30;
+  const int result =
+      devidu::net::DownloadOneFile(settings, url, output, 0, 1u << 30, feedback, rules);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (result != 1) return 1;

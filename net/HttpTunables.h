@@ -15,11 +15,13 @@ inline constexpr int kMaxRedirects = 20;
 // A data file's body is received into blocks of this size and written a
 // block at a time: few system calls per byte, flat memory.
 inline constexpr std::size_t kDataBlockSize = 256 * 1024;
-// Most bytes of a block handed to the file in one call. Measured on the
-// machines this runs on, writing 1 GiB into the page cache took 1.1-1.3 s
-// in calls of 16 KiB, but up to 3.5 s in calls of 32 KiB and up to 6 s in
-// calls of 64-256 KiB, which stall in the kernel's page-cache allocation.
-inline constexpr std::size_t kFileWriteSlice = 16 * 1024;
+// Most bytes of a block handed to the file in one call. Which size is
+// fastest depends on the machine's page cache: on the 2-core build machine
+// (Dec 2026) `dd` wrote 1 GiB with fsync in 0.58-0.86 s in calls of 256 KiB
+// against 1.01-1.14 s in calls of 16 KiB, and `devidu update` of 512 MiB
+// went from 0.67 s to 0.51-0.57 s; an earlier machine had stalled in calls
+// above 16 KiB. Measure with bench/update_bench.sh before changing it.
+inline constexpr std::size_t kFileWriteSlice = 256 * 1024;
 // Default ports of the two accepted schemes.
 inline constexpr int kHttpPort = 80;
 inline constexpr int kHttpsPort = 443;
