@@ -25,17 +25,9 @@ small_mib=64
 command -v curl >/dev/null || { echo "curl not found" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time not found" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/devidu-download-bench-XXXXXX")
-servers=$work/servers
-cleanup() {
-  bash "$root/scripts/test-servers.sh" stop "$servers" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-bash "$root/scripts/test-servers.sh" start "$servers" >/dev/null
-# shellcheck disable=SC1091
-source "$servers/servers.env"
+# shellcheck source=bench/servers.sh
+source "$here/servers.sh"
+bench_start_servers download-bench
 
 # The served files: zeros, allocated on disk (read through the page cache).
 fallocate -l "${size_mib}M" "$DOCROOT/big.bin" 2>/dev/null || dd if=/dev/zero of="$DOCROOT/big.bin" bs=1M count="$size_mib" status=none

@@ -26,17 +26,9 @@ size=$((size_mib * 1024 * 1024))
 [[ -x $devidu ]] || { echo "missing $devidu" >&2; exit 1; }
 command -v curl >/dev/null || { echo "curl not found" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/devidu-update-bench-XXXXXX")
-servers=$work/servers
-cleanup() {
-  bash "$root/scripts/test-servers.sh" stop "$servers" >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-bash "$root/scripts/test-servers.sh" start "$servers" >/dev/null
-# shellcheck disable=SC1091
-source "$servers/servers.env"
+# shellcheck source=bench/servers.sh
+source "$here/servers.sh"
+bench_start_servers update-bench
 
 for where in bench slow; do
   mkdir -p "$DOCROOT/$where"
