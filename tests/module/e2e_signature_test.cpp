@@ -94,6 +94,18 @@ struct Row {
   const char* state = "verified";  // the JSON's signature.state
 };
 
+// A row whose catalogue is refused with `messageId`: nothing installed,
+// no serial recorded.
+Row Refused(Row row, int messageId) {
+  row.exitCode = 3;
+  row.messageId = messageId;
+  row.novaInstalled = false;
+  row.redSpotInstalled = false;
+  row.recordedAfter = std::nullopt;
+  row.state = "refused";
+  return row;
+}
+
 class SignedCatalogues : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -158,7 +170,8 @@ TEST_F(SignedCatalogues, TableThroughTheBinary) {
   Row rows[] = {
       {.name = "signed, file"},
       {.name = "signed, http", .source = Source::Http},
-      {.name = "signed, http through the proxy: the signature too", .source = Source::Http,
+      {.name = "signed, http through the proxy: the signature too",
+       .source = Source::Http,
        .proxy = true},
       {.name = "signed, https, the administrator's key, expiry with a time",
        .source = Source::Https,
@@ -176,48 +189,14 @@ TEST_F(SignedCatalogues, TableThroughTheBinary) {
        .novaInstalled = false,
        .redSpotInstalled = false,
        .recordedAfter = std::nullopt},
-      {.name = "one byte of the catalogue changed",
-       .tamper = changeOneByte,
-       .exitCode = 3,
-       .messageId = 30212,
-       .novaInstalled = false,
-       .redSpotInstalled = false,
-       .recordedAfter = std::nullopt,
-       .state = "refused"},
-      {.name = "signed by an unknown key",
-       .signer = Signer::Other,
-       .exitCode = 3,
-       .messageId = 30212,
-       .novaInstalled = false,
-       .redSpotInstalled = false,
-       .recordedAfter = std::nullopt,
-       .state = "refused"},
-      {.name = "signature file is not a signature",
-       .tamper = garbage,
-       .exitCode = 3,
-       .messageId = 30212,
-       .novaInstalled = false,
-       .redSpotInstalled = false,
-       .recordedAfter = std::nullopt,
-       .state = "refused"},
-      {.name = "signature file missing, http",
-       .source = Source::Http,
-       .signer = Signer::None,
-       .exitCode = 3,
-       .messageId = 30211,
-       .novaInstalled = false,
-       .redSpotInstalled = false,
-       .recordedAfter = std::nullopt,
-       .state = "refused"},
+      Refused({.name = "one byte of the catalogue changed", .tamper = changeOneByte}, 30212),
+      Refused({.name = "signed by an unknown key", .signer = Signer::Other}, 30212),
+      Refused({.name = "signature file is not a signature", .tamper = garbage}, 30212),
+      Refused(
+          {.name = "signature file missing, http", .source = Source::Http, .signer = Signer::None},
+          30211),
       {.name = "legacy Ed form", .legacy = true},
-      {.name = "trusted comment changed",
-       .tamper = changeComment,
-       .exitCode = 3,
-       .messageId = 30212,
-       .novaInstalled = false,
-       .redSpotInstalled = false,
-       .recordedAfter = std::nullopt,
-       .state = "refused"},
+      Refused({.name = "trusted comment changed", .tamper = changeComment}, 30212),
       {.name = "no key installed, no signature: as before",
        .signer = Signer::None,
        .installKey = false,
@@ -233,14 +212,7 @@ TEST_F(SignedCatalogues, TableThroughTheBinary) {
        .state = "refused"},
       {.name = "serial equal to recorded", .recordedBefore = "5"},
       {.name = "serial higher than recorded", .recordedBefore = "4"},
-      {.name = "expired",
-       .comment = "serial=5 expires=2020-01-01",
-       .exitCode = 3,
-       .messageId = 30214,
-       .novaInstalled = false,
-       .redSpotInstalled = false,
-       .recordedAfter = std::nullopt,
-       .state = "refused"},
+      Refused({.name = "expired", .comment = "serial=5 expires=2020-01-01"}, 30214),
       {.name = "an entry without SHA256 under a signature",
        .redSpotDigest = false,
        .exitCode = 3,
