@@ -45,13 +45,16 @@ void CHttpSocket::Attach(std::unique_ptr<platform::ByteStream> stream) {
   m_hasLength = false;
   m_contentLength = 0;
   m_streamLeft = 0;
+  m_headCut = false;
 }
 
 int CHttpSocket::Send(const void* data, int length) {
   if (!m_stream || length < 0) return -1;
   const ssize_t n =
       m_stream->Send(static_cast<const char*>(data), static_cast<std::size_t>(length));
-  return n == length ? length : -1;
+  if (n == length) return length;
+  m_headCut = true;
+  return -1;
 }
 
 int CHttpSocket::Receive(void* buffer, int length) {
@@ -231,12 +234,17 @@ int CHttpSocket::ReceiveHeaderImpl(const std::string* headerName, std::string* h
   m_overLimitTold = false;
   m_statusCode.clear();
   m_keptHeaders.clear();
+  m_headCut = false;
   // A server that never ends its head must not hold the caller forever.
   std::size_t headBytes = 0;
   std::string line;
   const auto nextLine = [&] {
     const int n = ReceiveLine(line, 0);
-    if (n <= 0) return false;
+    if (n <= 0) {
+      // The connection failed or ended before the head was whole.
+      m_headCut = true;
+      return false;
+    }
     headBytes += static_cast<std::size_t>(n);
     if (headBytes <= kMaxHeadSize) return true;
     platform::Diagnose("answer: head longer than " + std::to_string(kMaxHeadSize) + " bytes");

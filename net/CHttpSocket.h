@@ -97,6 +97,12 @@ class CHttpSocket {
   // that asked for a range takes the partial answer. Off by default.
   void AcceptPartialContent(bool accept) { m_acceptPartial = accept; }
 
+  // True when the last request went unanswered because the connection
+  // failed: it could not be sent whole, or the connection was reset or
+  // ended before the head's blank line. Not for a head refused for what it
+  // holds. A failure of the network, which may pass.
+  bool HeadCut() const { return m_headCut; }
+
   // The three-character status code of the last head read ("" before one).
   const std::string& StatusCode() const { return m_statusCode; }
   // The trimmed value of the last header named `name` (compared without
@@ -175,6 +181,7 @@ class CHttpSocket {
   std::uint64_t m_bodyReceived = 0;
   bool m_overLimitTold = false;
   bool m_acceptPartial = false;
+  bool m_headCut = false;
   std::string m_statusCode;
   std::vector<std::pair<std::string, std::string>> m_keptHeaders;
   platform::ConnectError m_connectError = platform::ConnectError::None;

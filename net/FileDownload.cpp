@@ -98,7 +98,14 @@ void ClassifyOpenFailure(const CHttpSocket& socket, TransferOutcome& outcome) {
   }
   const std::string& status = socket.StatusCode();
   if (status.empty() || status == "200" || status == "206") {
-    outcome.Cause = TransferCause::Refused;  // a URL or a head not accepted
+    // A reset or close before the head was whole cut the transfer as one
+    // in the body does; a URL or a head not accepted will not pass.
+    if (socket.HeadCut()) {
+      outcome.Cause = TransferCause::Cut;
+      outcome.Detail = "the connection ended before the answer's head";
+      return;
+    }
+    outcome.Cause = TransferCause::Refused;
     outcome.Detail = "answer not accepted";
     return;
   }

@@ -172,6 +172,10 @@ TEST(RetryWithinARun, FailuresThatMayPassAreTriedAgainOthersAreNot) {
   } cases[] = {
       {"503 then 200", {Reply(Head("503 Busy", 0, "")), Reply(Whole(body, kTag))}, 1, 2, {}},
       {"429 then 200", {Reply(Head("429 Too Many", 0, "")), Reply(Whole(body, kTag))}, 1, 2, {}},
+      {"a reset before the head, then 200",
+       {ConnectionScript().ThenReset(), Reply(Whole(body, kTag))}, 1, 2, {}},
+      {"a close before the head, then 200",
+       {ConnectionScript().ThenClose(), Reply(Whole(body, kTag))}, 1, 2, {}},
       {"404: one request", {Reply(Head("404 Not Found", 0, "")), Reply(Whole(body, kTag))}, 0, 1,
        {30177}},
       {"403: one request", {Reply(Head("403 Forbidden", 0, "")), Reply(Whole(body, kTag))}, 0, 1,
