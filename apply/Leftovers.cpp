@@ -14,6 +14,7 @@
 #include "devidu/host/DataFolders.h"
 #include "devidu/net/PartialDownload.h"
 #include "devidu/platform/Diagnostics.h"
+#include "devidu/platform/FileTunables.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/StaleTemporaries.h"
 #include "devidu/platform/UserFolders.h"
@@ -23,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTempPrefix = "ELU";
 constexpr const char* kMarkerName = "UPDATE_DERAVE7DATA.unfinished";
 
 void Remove(const std::string& path, const char* why) {
@@ -56,22 +56,20 @@ void ClearPartials(const std::string& root) {
     }
   }
   for (const std::string& record : records) {
-    const std::string partial = record.substr(0, record.size() - std::string("-resume").size());
+    const std::string partial = net::PartialPathOfRecord(record);
     if (!platform::FileExists(partial)) Remove(record, "a resume record without its download");
   }
 }
 
-// The settings store serialises its writers with a lock beside each file
-// (".<name>.lock"); while it is held here, no writer is between naming
-// and renaming its copy.
+// The settings store serialises its writers with a lock beside each file;
+// while it is held here, no writer is between naming and renaming its
+// copy.
 void ClearSettingsCopies() {
   const std::string folder = platform::ParentFolder(CRegistry::RootFile(0));
   if (folder.empty()) return;
   std::vector<int> locks;
   for (int root : {0, 1}) {
-    const std::string file = CRegistry::RootFile(root);
-    const std::string lockPath =
-        platform::JoinPath(platform::ParentFolder(file), "." + platform::FileName(file) + ".lock");
+    const std::string lockPath = CRegistry::RootLockFile(root);
     const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) continue;  // never written: no copy either
     if (::flock(fd, LOCK_EX) != 0) {
@@ -107,7 +105,8 @@ void MarkInstallFinished() {
 }
 
 void ClearLeftovers() {
-  platform::RemoveStaleTemporaries(platform::TempFolder(), kTempPrefix, std::chrono::seconds(0));
+  platform::RemoveStaleTemporaries(platform::TempFolder(), platform::kTempPrefix,
+                                   std::chrono::seconds(0));
   for (const std::string& root : {EngineDataFolder(), AppDataFolder()}) {
     if (root.empty()) continue;
     platform::RemoveHiddenCopies(root, true);

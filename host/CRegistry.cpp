@@ -187,7 +187,7 @@ bool WriteValue(std::string_view section, std::string_view name, std::string_vie
   std::string path = CRegistry::RootFile(root);
   std::string folder = platform::ParentFolder(path);
   if (!platform::EnsureFolder(folder)) return false;
-  std::string lockPath = platform::JoinPath(folder, "." + platform::FileName(path) + ".lock");
+  std::string lockPath = CRegistry::RootLockFile(root);
   int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lockFd < 0) return false;
   while (::flock(lockFd, LOCK_EX) != 0) {
@@ -226,6 +226,11 @@ bool WriteValue(std::string_view section, std::string_view name, std::string_vie
 std::string CRegistry::RootFile(int selector) {
   std::string folder = platform::JoinPath(platform::ConfigFolder(), "Kestrelle");
   return platform::JoinPath(folder, selector == 0 ? "CorCvo7.ini" : "cvoqel12.ini");
+}
+
+std::string CRegistry::RootLockFile(int selector) {
+  const std::string file = RootFile(selector);
+  return platform::JoinPath(platform::ParentFolder(file), "." + platform::FileName(file) + ".lock");
 }
 
 int CRegistry::Read(std::string_view section, std::string_view name, std::string_view defaultText,

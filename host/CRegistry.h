@@ -53,6 +53,10 @@ class DEVIDU_EXPORT CRegistry {
 
   // The file behind a root.
   static std::string RootFile(int selector);
+  // The lock file beside it (".<file name>.lock") that serialises the
+  // root's writers: while it is held, no writer is between naming and
+  // renaming the file's replacement.
+  static std::string RootLockFile(int selector);
 
   // A value for this process only (the command line's one-run choices):
   // reads under root `selector` answer `text` and the file is not touched.

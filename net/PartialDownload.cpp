@@ -45,6 +45,11 @@ std::string ResumeRecordPathFor(const std::string& partial) {
   return partial + std::string(kRecordSuffix);
 }
 
+std::string PartialPathOfRecord(const std::string& record) {
+  return record.ends_with(kRecordSuffix) ? record.substr(0, record.size() - kRecordSuffix.size())
+                                         : record;
+}
+
 bool IsPartialName(std::string_view name) {
   return name.size() > 1 + kPartialSuffix.size() && name.front() == '.' &&
          name.ends_with(kPartialSuffix);

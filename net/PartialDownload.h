@@ -31,6 +31,8 @@ std::string CopiedTargetOf(const CUpdateObject& entry);
 std::string PartialPathFor(const std::string& target);
 // The resume record of a partial file: "<partial>-resume".
 std::string ResumeRecordPathFor(const std::string& partial);
+// The partial file a record's path (one IsResumeRecordName accepts) names.
+std::string PartialPathOfRecord(const std::string& record);
 // True for a name PartialPathFor or ResumeRecordPathFor gives.
 bool IsPartialName(std::string_view name);
 bool IsResumeRecordName(std::string_view name);

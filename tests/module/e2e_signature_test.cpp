@@ -465,11 +465,14 @@ TEST(TrustedKeys, KeysListsEveryKeyFileAndThePolicy) {
                 .ExitCode,
             0);
   home.WriteFile("etc-xdg/Kestrelle/trusted-keys/broken.pub", "untrusted comment: x\nAAAA\n");
-  // The id as minisign itself writes it in the key's comment.
+  // The id minisign itself writes in the key's comment, a hexadecimal
+  // number without leading zeros (15 digits or fewer for some keys), listed
+  // in 16 digits.
   const auto idOf = [](const std::string& pub) {
     const std::string text = platform::ReadFileBytes(pub).value_or("");
     const std::size_t at = text.find("public key ") + 11;
-    return text.substr(at, 16);
+    const std::string digits = text.substr(at, text.find('\n', at) - at);
+    return platform::Format("%016llX", std::stoull(digits, nullptr, 16));
   };
   const auto listed = test::RunDevidu({"keys"}, home.Path("out.txt"), options);
   EXPECT_EQ(listed.ExitCode, 0);
