@@ -12,6 +12,7 @@ void SetCauseSink(std::function<void(const std::string& line)> sink) {
 void InstallInterruptionHandlers() { platform::InstallInterruptionHandlers(); }
 void RemoveInterruptionHandlers() { platform::RemoveInterruptionHandlers(); }
 void RequestInterruption(int signal) { platform::RequestInterruption(signal); }
+int InterruptionWakeDescriptor() { return platform::InterruptionWakeDescriptor(); }
 bool InterruptionRequested() { return platform::InterruptionRequested(); }
 int InterruptionSignal() { return platform::InterruptionSignal(); }
 int InterruptionExitStatus() { return platform::InterruptionExitStatus(); }

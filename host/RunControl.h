@@ -26,6 +26,12 @@ DEVIDU_EXPORT void InstallInterruptionHandlers();
 DEVIDU_EXPORT void RemoveInterruptionHandlers();
 // Stops the run under way as the signal `signal` would (a window's cancel).
 DEVIDU_EXPORT void RequestInterruption(int signal);
+// A descriptor that becomes readable when one of the signals arrives (one
+// byte, the signal's number, per signal; the reader drains it), so an
+// event loop can end its windows once the run has stopped. Made at the
+// first call; -1 when it cannot be made. RequestInterruption writes
+// nothing to it.
+DEVIDU_EXPORT int InterruptionWakeDescriptor();
 // True once a signal arrived or an interruption was requested.
 DEVIDU_EXPORT bool InterruptionRequested();
 // The first signal that arrived, 0 when none.

@@ -1,17 +1,33 @@
 #include "devidu/platform/Interruption.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 
 namespace devidu::platform {
 namespace {
 
-// Lock-free and async-signal-safe: the handler does nothing but store.
+// Lock-free and async-signal-safe: the handler does nothing but store, and
+// write one byte to a pipe once one is wanted.
 std::atomic<int> receivedSignal{0};
+std::atomic<int> wakeWriteEnd{-1};
 
-extern "C" void OnInterruptionSignal(int signal) {
+void RecordSignal(int signal) noexcept {
   int none = 0;
   receivedSignal.compare_exchange_strong(none, signal);
+}
+
+extern "C" void OnInterruptionSignal(int signal) {
+  RecordSignal(signal);
+  const int fd = wakeWriteEnd.load();
+  if (fd < 0) return;
+  const int saved = errno;  // the interrupted code may be reading errno
+  const unsigned char number = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = ::write(fd, &number, 1);
+  errno = saved;
 }
 
 }  // namespace
@@ -43,7 +59,17 @@ int InterruptionExitStatus() noexcept {
   }
 }
 
-void RequestInterruption(int signal) noexcept { OnInterruptionSignal(signal); }
+void RequestInterruption(int signal) noexcept { RecordSignal(signal); }
+
+int InterruptionWakeDescriptor() {
+  static const int readEnd = [] {
+    int ends[2];
+    if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
+    wakeWriteEnd.store(ends[1]);
+    return ends[0];
+  }();
+  return readEnd;
+}
 
 void ResetInterruption() noexcept { receivedSignal.store(0); }
 

@@ -27,7 +27,16 @@ int InterruptionSignal() noexcept;
 int InterruptionExitStatus() noexcept;
 
 // Sets the flag as the handler would (tests, and callers that cancel).
+// Writes nothing to the wake descriptor: only a signal does.
 void RequestInterruption(int signal) noexcept;
+
+// The read end of a pipe to which the handlers write one byte, the
+// signal's number, each time one of the signals arrives: an event loop that
+// waits on descriptors (a window's) learns of the signal at once instead of
+// polling the flag. Made at the first call (non-blocking, close-on-exec);
+// signals that came before are not written. -1 when no pipe can be made.
+// The reader drains it; bytes that do not fit are dropped.
+int InterruptionWakeDescriptor();
 
 // Recorded by a download batch that ended keeping partial files for the
 // next run (a cut or interrupted transfer), so the program's last line can
