@@ -89,6 +89,8 @@ void StartDiagnostics(bool verbose, const std::string& command) {
   // the program's copy of it.
   SetCauseSink(sink);
   platform::SetDiagnosticSink(sink);
+  // A window's failure box tells where to read more.
+  SetCauseLogPath(LogFilePath());
 }
 
 std::string FirstCause() { return gFirstCause; }

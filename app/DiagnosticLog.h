@@ -2,7 +2,8 @@
 // the window included, appends them with a timestamp to the log file
 // $XDG_STATE_HOME/Kestrelle/devidu.log (else ~/.local/state/...), kept
 // below 1 MiB by moving a full log to "devidu.log.1" (one old file); with
-// --verbose they are also printed to stderr as "devidu: LINE".
+// --verbose they are also printed to stderr as "devidu: LINE". A window's
+// failure box names the log at the end of its details.
 #pragma once
 
 #include <string>

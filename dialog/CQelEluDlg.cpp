@@ -509,6 +509,7 @@ int CQelEluDlg::ScanUpdate() {
   }
   result_ = UpdateResult{};
   feedback_->TakeLastFailure();
+  feedback_->RestartCauses();
   platform::DiagnosticCapture causes;
   std::string catalogue;
   // The catalogue's bytes as they arrived or lie on disk: the signature
@@ -651,6 +652,8 @@ void CQelEluDlg::OnEluScanUpdate() {
     ClearLeftovers();
     ForgetOutdatedPartials(UpdateObjects);
   }
+  // What clearing up reported is no cause of the run's failures.
+  feedback_->RestartCauses();
   const int result = DoUpdate();
   EndOfUpdate();
   // Before the lock goes: the next run may start on the same partial files.

@@ -2,12 +2,15 @@
 
 #include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Interruption.h"
+#include "devidu/ui/MessageBoxFeedback.h"
 
 namespace devidu {
 
 void SetCauseSink(std::function<void(const std::string& line)> sink) {
   platform::SetDiagnosticSink(std::move(sink));
 }
+
+void SetCauseLogPath(const std::string& path) { ui::MessageBoxFeedback::SetLogPath(path); }
 
 void InstallInterruptionHandlers() { platform::InstallInterruptionHandlers(); }
 void RemoveInterruptionHandlers() { platform::RemoveInterruptionHandlers(); }

@@ -17,6 +17,9 @@ namespace devidu {
 // result, file paths); an empty function switches it off. Lines hold no
 // secret: URLs come without their user information.
 DEVIDU_EXPORT void SetCauseSink(std::function<void(const std::string& line)> sink);
+// Where the host keeps those lines, if it does: a failure's message box
+// lists its causes and then "log: PATH". Empty (the default): no such line.
+DEVIDU_EXPORT void SetCauseLogPath(const std::string& path);
 
 // Handlers for SIGINT, SIGTERM and SIGHUP that only record the signal
 // (without SA_RESTART, so blocking waits return). Safe to call more than

@@ -9,7 +9,7 @@
 //   backend.SetModalDriver([](HeadlessWindow& w) { w.Click(30006); w.Close(); });
 //   backend.QueueAnswer(Answer::Ok);
 //   dialog.DoModal();
-//   backend.MessageBoxes()  // every box shown, with id, text, icon, buttons
+//   backend.MessageBoxes()  // every box shown: id, text, icon, buttons, details
 //
 // Without a driver a modal dialog closes at once (as with the close box).
 // Without a queued answer a message box is answered by its first button

@@ -45,7 +45,8 @@ bool Suppressed(Buttons buttons, Answer& answer) {
 }  // namespace
 
 Answer MessageBoxForId(int stringId, Icon icon, Buttons buttons,
-                       const std::vector<std::string>& args) {
+                       const std::vector<std::string>& args,
+                       const std::vector<std::string>& details) {
   if (Answer answer; Suppressed(buttons, answer)) return answer;
   MessageBoxRequest request;
   request.stringId = stringId;
@@ -53,16 +54,19 @@ Answer MessageBoxForId(int stringId, Icon icon, Buttons buttons,
   request.text = FormatMessageText(Resources::String(stringId), args);
   request.icon = icon;
   request.buttons = buttons;
+  request.details = details;
   return CurrentBackend().ShowMessageBox(request);
 }
 
-Answer MessageBoxForText(const std::string& text, Icon icon, Buttons buttons) {
+Answer MessageBoxForText(const std::string& text, Icon icon, Buttons buttons,
+                         const std::vector<std::string>& details) {
   if (Answer answer; Suppressed(buttons, answer)) return answer;
   MessageBoxRequest request;
   request.title = kMessageBoxTitle;
   request.text = text;
   request.icon = icon;
   request.buttons = buttons;
+  request.details = details;
   return CurrentBackend().ShowMessageBox(request);
 }
 

@@ -16,12 +16,15 @@ inline constexpr const char* kMessageBoxTitle = "Celvaro";
 // ("%%" gives "%"); a directive without an argument left becomes empty.
 DEVIDU_EXPORT std::string FormatMessageText(const std::string& format, const std::vector<std::string>& args);
 
-// Shows string `stringId` formatted with `args` and returns the answer.
-// Once the run is interrupted (platform/Interruption.h) nothing is shown:
-// OK boxes answer OK, questions are declined (Cancel, No).
+// Shows string `stringId` formatted with `args`, with `details` as the
+// box's details part (none when empty), and returns the answer. Once the
+// run is interrupted (platform/Interruption.h) nothing is shown: OK boxes
+// answer OK, questions are declined (Cancel, No).
 DEVIDU_EXPORT Answer MessageBoxForId(int stringId, Icon icon, Buttons buttons,
-                       const std::vector<std::string>& args = {});
+                       const std::vector<std::string>& args = {},
+                       const std::vector<std::string>& details = {});
 // Shows a text that is not in the string table.
-DEVIDU_EXPORT Answer MessageBoxForText(const std::string& text, Icon icon, Buttons buttons);
+DEVIDU_EXPORT Answer MessageBoxForText(const std::string& text, Icon icon, Buttons buttons,
+                                       const std::vector<std::string>& details = {});
 
 }  // namespace devidu::ui

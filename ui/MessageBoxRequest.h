@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "devidu/Export.h"
 #include "devidu/ui/UserFeedback.h"
@@ -14,6 +15,9 @@ struct DEVIDU_EXPORT MessageBoxRequest {
   std::string text;  // already formatted
   Icon icon = Icon::None;
   Buttons buttons = Buttons::Ok;
+  // The box's "details" part, one line each: for a failure, what caused it
+  // and where the causes are logged. Empty: the box has no such part.
+  std::vector<std::string> details;
 };
 
 }  // namespace devidu::ui

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "devidu/platform/Diagnostics.h"
 #include "devidu/platform/Interruption.h"
 #include "devidu/platform/Text.h"
 #include "devidu/res/ModuleResources.h"
@@ -11,6 +12,7 @@
 #include "devidu/ui/FileDialog.h"
 #include "devidu/ui/HeadlessBackend.h"
 #include "devidu/ui/MessageBox.h"
+#include "devidu/ui/MessageBoxFeedback.h"
 #include "devidu/ui/WebAddress.h"
 
 namespace devidu::ui {
@@ -224,6 +226,53 @@ TEST_F(HeadlessDialogTest, MessageBoxesAreRecordedAndAnswered) {
   EXPECT_EQ(first.buttons, Buttons::OkCancel);
   EXPECT_EQ(first.title, "Celvaro");
   EXPECT_EQ(backend.MessageBoxes()[1].request.stringId, 0);
+}
+
+// A failure box (OK only, not information) carries the causes reported
+// since the previous box, then the log's path; questions, information and
+// a failure without causes carry nothing, and every box starts the causes
+// afresh.
+TEST_F(HeadlessDialogTest, FailureBoxesCarryTheirCausesAndTheLog) {
+  const std::string log = "/state/Kestrelle/devidu.log";
+  const struct {
+    const char* name;
+    std::vector<std::string> causes;
+    Icon icon;
+    Buttons buttons;
+    std::string logPath;
+    std::vector<std::string> details;
+  } cases[] = {
+      {"failure", {"GET http://a/", "connect a:80: Connection refused"}, Icon::Exclamation,
+       Buttons::Ok, log, {"GET http://a/", "connect a:80: Connection refused", "log: " + log}},
+      {"failure without icon", {"open /x: No such file"}, Icon::None, Buttons::Ok, log,
+       {"open /x: No such file", "log: " + log}},
+      {"no log named", {"open /x: No such file"}, Icon::Exclamation, Buttons::Ok, "",
+       {"open /x: No such file"}},
+      {"failure without causes", {}, Icon::Exclamation, Buttons::Ok, log, {}},
+      {"information", {"GET http://a/"}, Icon::Information, Buttons::Ok, log, {}},
+      {"question", {"GET http://a/"}, Icon::Warning, Buttons::YesNo, log, {}},
+      {"ok or cancel", {"GET http://a/"}, Icon::Exclamation, Buttons::OkCancel, log, {}},
+  };
+  MessageBoxFeedback feedback;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageBoxFeedback::SetLogPath(c.logPath);
+    for (const std::string& line : c.causes) platform::Diagnose(line);
+    backend.ClearRecords();
+    feedback.ShowMessage(30177, c.icon, c.buttons);
+    feedback.ShowText("text", c.icon, c.buttons);
+    ASSERT_EQ(backend.MessageBoxes().size(), 2u);
+    EXPECT_EQ(backend.MessageBoxes()[0].request.details, c.details);
+    // The first box took the causes.
+    EXPECT_EQ(backend.MessageBoxes()[1].request.details, std::vector<std::string>{});
+  }
+  platform::Diagnose("before the restart");
+  feedback.RestartCauses();
+  platform::Diagnose("after it");
+  feedback.ShowText("text", Icon::Exclamation, Buttons::Ok);
+  MessageBoxFeedback::SetLogPath("");
+  EXPECT_EQ(backend.MessageBoxes().back().request.details,
+            (std::vector<std::string>{"after it", "log: " + log}));
 }
 
 // Once the run is interrupted nobody is asked anything: nothing is shown,

@@ -7,8 +7,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QUrl>
 
+#include "devidu/ui/qt/DialogWidget.h"
 #include "devidu/ui/qt/FontMapper.h"
 #include "devidu/ui/qt/QtDialogWindow.h"
 #include "devidu/ui/qt/QtTranslations.h"
@@ -41,6 +43,20 @@ QStringList NameFilters(const std::string& filter) {
   return filters;
 }
 
+// The width of a box's details part, in characters.
+constexpr int kDetailsColumns = 64;
+
+// The window a message box belongs to: the dialog running modal, else the
+// active window, else a dialog window on screen; null when none shows.
+QWidget* BoxOwner() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && dynamic_cast<DialogWidget*>(widget)) return widget;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 QtBackend::QtBackend(int& argc, char** argv) {
@@ -70,10 +86,24 @@ std::unique_ptr<DialogWindow> QtBackend::CreateDialogWindow(Dialog& owner,
 
 Answer QtBackend::ShowMessageBox(const MessageBoxRequest& request) {
   ApplyWindowIcon();
-  QMessageBox box;
+  // Over its window, and in its colours: a box of the dark look is dark
+  // too (a window takes no palette from its parent by itself).
+  QWidget* owner = BoxOwner();
+  QMessageBox box(owner);
+  if (owner) box.setPalette(owner->palette());
   box.setWindowTitle(QString::fromStdString(request.title));
   box.setText(QString::fromStdString(request.text));
   box.setFont(ToQFont(DefaultDialogFont()));
+  if (!request.details.empty()) {
+    QStringList lines;
+    for (const std::string& line : request.details) lines << QString::fromStdString(line);
+    box.setDetailedText(lines.join(QLatin1Char('\n')));
+    // Qt sizes the box by its message alone, which leaves the causes (URLs
+    // and paths) a narrow column broken every few words.
+    if (auto* details = box.findChild<QTextEdit*>()) {
+      details->setMinimumWidth(details->fontMetrics().averageCharWidth() * kDetailsColumns);
+    }
+  }
   switch (request.icon) {
     case Icon::Information:
       box.setIcon(QMessageBox::Information);

@@ -35,6 +35,9 @@ class DEVIDU_EXPORT QtBackend : public Backend {
 
   std::unique_ptr<DialogWindow> CreateDialogWindow(Dialog& owner, const DialogTemplate& tmpl,
                                                    DialogWindow* parent) override;
+  // A box shows over the window it belongs to (the modal dialog, else the
+  // active window) in that window's palette, so a box of the dark look is
+  // dark; a request's details are its "details" part.
   Answer ShowMessageBox(const MessageBoxRequest& request) override;
   std::optional<std::string> ShowOpenFileDialog(const OpenFileRequest& request) override;
   void PumpMessages() override;
