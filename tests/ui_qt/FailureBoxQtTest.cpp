@@ -163,7 +163,7 @@ TEST_F(FailureBoxQtTest, AFailureBoxTellsItsCausesAndTheLog) {
 TEST_F(FailureBoxQtTest, TheCancelQuestionHasNoDetails) {
   for (int theme : {1, 0}) {
     SCOPED_TRACE(theme ? "light" : "dark");
-    const std::string data(128 * 1024, 'n');
+    const std::string data(256 * 1024, 'n');
     test::ConnectionScript slow;
     slow.Send(Http200(data), 4096, 15ms);
     Open({test::Reply(Http200(Catalogue(data.size()))), slow}, theme);
