@@ -117,7 +117,8 @@ int RunWithWindows(const std::function<int()>& body) {
   // A signal that came after the user cancelled a run found the flag set
   // by the cancel, which the window cleared once the run had stopped: the
   // program still ends as that signal asked.
-  if (signalEnds.Signal() != 0 && !InterruptionRequested()) RequestInterruption(signalEnds.Signal());
+  if (signalEnds.Signal() != 0 && !InterruptionRequested())
+    RequestInterruption(signalEnds.Signal());
   return result;
 #else
   (void)body;

@@ -27,16 +27,16 @@ TEST(Leftovers, SettingsCopiesWaitForTheStoresWritersPartialsKeepTheirRecords) {
   test::SandboxHome home;
   ASSERT_EQ(CRegistry::Write("Cvoelu", "Probe", "1"), 1);  // the file and its lock exist
   const std::string settings = CRegistry::RootFile(1);
-  const std::string copy =
-      platform::JoinPath(platform::ParentFolder(settings), "." + platform::FileName(settings) + ".0A1B2C3D");
+  const std::string copy = platform::JoinPath(platform::ParentFolder(settings),
+                                              "." + platform::FileName(settings) + ".0A1B2C3D");
   ASSERT_TRUE(platform::WriteFileAtomic(copy, "a copy a killed writer left", false));
 
   const std::string folder = platform::JoinPath(EngineDataFolder(), "big");
   const std::string kept = net::PartialPathFor(platform::JoinPath(folder, "kept.dat"));
   const std::string orphan = net::PartialPathFor(platform::JoinPath(folder, "gone.dat"));
   ASSERT_TRUE(platform::EnsureFolder(folder));
-  net::ResumeRecord record{"http://127.0.0.1:9/kept.dat", "2026/12/01", 10, "DERAVE7:big\\kept.dat",
-                           "\"v1\"", 10};
+  net::ResumeRecord record{"http://127.0.0.1:9/kept.dat", "2026/12/01", 10,
+                           "DERAVE7:big\\kept.dat",       "\"v1\"",     10};
   ASSERT_TRUE(platform::WriteFileAtomic(kept, "12345", false));
   ASSERT_TRUE(net::WriteResumeRecord(kept, record));
   ASSERT_TRUE(net::WriteResumeRecord(orphan, record));  // its partial file is gone

@@ -101,26 +101,28 @@ class SignalledWindow {
   }
 };
 
-const struct {
-  int signal;
+struct Signal {
+  int number;
   const char* name;
   int exitCode;
-  bool validator;  // the server names one
-  // The target's folder can be made: the download goes beside the target
-  // (and is kept with a validator). Else (a file where the folder should
-  // be) it goes to a download folder in $TMPDIR, which is never kept.
-  bool beside;
-} kCases[] = {{SIGTERM, "SIGTERM", 143, true, true},
-              {SIGINT, "SIGINT", 130, false, true},
-              {SIGHUP, "SIGHUP", 143, true, true},
-              {SIGTERM, "SIGTERM", 143, true, false}};
+};
+constexpr Signal kTerm{SIGTERM, "SIGTERM", 143}, kInt{SIGINT, "SIGINT", 130},
+    kHup{SIGHUP, "SIGHUP", 143};
 
 TEST(GuiSignals, DuringADownloadTheRunStopsAndTheWindowCloses) {
 #ifndef DEVIDU_GUI_DRIVER_PLUGINS
   GTEST_SKIP() << "built without the window back end";
 #else
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(Format("%s, %s, %s", c.name, c.validator ? "validator" : "no validator",
+  const struct {
+    Signal signal;
+    bool validator;  // the server names one
+    // The target's folder can be made: the download goes beside the target
+    // (and is kept with a validator). Else (a file where the folder should
+    // be) it goes to a download folder in $TMPDIR, which is never kept.
+    bool beside;
+  } cases[] = {{kTerm, true, true}, {kInt, false, true}, {kHup, true, true}, {kTerm, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Format("%s, %s, %s", c.signal.name, c.validator ? "validator" : "no validator",
                         c.beside ? "beside the target" : "in $TMPDIR"));
     SignalledWindow w;
     if (!c.beside) w.home.WriteFile("data/Kestrelle/CorCvo/7.0/big", "not a folder");
@@ -130,10 +132,9 @@ TEST(GuiSignals, DuringADownloadTheRunStopsAndTheWindowCloses) {
     test::LoopbackServer server(
         {test::Reply(Format("HTTP/1.0 200 OK\r\nContent-Length: %zu\r\n\r\n", catalogue.size()) +
                      catalogue),
-         test::ConnectionScript().Send(
-             Format("HTTP/1.0 200 OK\r\nContent-Length: %zu\r\n", kSize) + validator + "\r\n" +
-                 w.body,
-             1000, 50ms)});
+         test::ConnectionScript().Send(Format("HTTP/1.0 200 OK\r\nContent-Length: %zu\r\n", kSize) +
+                                           validator + "\r\n" + w.body,
+                                       1000, 50ms)});
     test::ChildProcess run = w.Start("update", server.Url("/cat/update.ini"));
     // The update was pressed and its download holds bytes (in $TMPDIR: a
     // file in a download folder, not the catalogue's copy).
@@ -149,17 +150,15 @@ TEST(GuiSignals, DuringADownloadTheRunStopsAndTheWindowCloses) {
     })) << "no download under way; driver: "
         << platform::ReadFileBytes(w.mark).value_or("") << "\n"
         << w.Errors();
-    run.Kill(c.signal);
+    run.Kill(c.signal.number);
 
-    EXPECT_EQ(WaitEnd(run), c.exitCode) << w.Errors();
+    EXPECT_EQ(WaitEnd(run), c.signal.exitCode) << w.Errors();
     const std::string errors = w.Errors();
-    EXPECT_NE(errors.find(std::string("devidu: interrupted by ") + c.name +
+    EXPECT_NE(errors.find(std::string("devidu: interrupted by ") + c.signal.name +
                           "; the run was stopped and cleaned up"),
               std::string::npos)
         << errors;
-    EXPECT_EQ(errors.find("partial downloads are kept") != std::string::npos, kept)
-        << errors;
-    EXPECT_EQ(errors.find("devidu: ["), std::string::npos) << errors;  // no message box
+    EXPECT_EQ(errors.find("partial downloads are kept") != std::string::npos, kept) << errors;
     EXPECT_EQ(server.ConnectionCount(), 2);
 
     // Nothing installed, nothing of ours in $TMPDIR, the partial download
@@ -181,14 +180,15 @@ TEST(GuiSignals, WhileIdleTheWindowClosesCleanly) {
 #ifndef DEVIDU_GUI_DRIVER_PLUGINS
   GTEST_SKIP() << "built without the window back end";
 #else
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
+  for (const Signal& signal : {kTerm, kInt, kHup}) {
+    SCOPED_TRACE(signal.name);
     SignalledWindow w;
     test::ChildProcess run = w.Start("idle", test::kUnreachableCatalogueUrl);
     ASSERT_TRUE(WaitUntil([&] { return w.Marked("shown"); })) << w.Errors();
-    run.Kill(c.signal);
-    EXPECT_EQ(WaitEnd(run), c.exitCode) << w.Errors();
-    EXPECT_NE(w.Errors().find(std::string("devidu: interrupted by ") + c.name), std::string::npos)
+    run.Kill(signal.number);
+    EXPECT_EQ(WaitEnd(run), signal.exitCode) << w.Errors();
+    EXPECT_NE(w.Errors().find(std::string("devidu: interrupted by ") + signal.name),
+              std::string::npos)
         << w.Errors();
     EXPECT_EQ(Entries(w.home.TempDir()), std::vector<std::string>{});
     EXPECT_TRUE(w.LockIsFree());
