@@ -31,10 +31,6 @@ constexpr int kStatus = 30011;
 constexpr int kClose = 2;
 constexpr int kComplete = 30180;
 
-std::string Http200(const std::string& body) {
-  return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 struct Case {
   const char* name;
   ui::RunStep closeAt;  // the window is closed once the run reaches this step
@@ -62,9 +58,9 @@ TEST(DialogCancelTest, CloseDuringTheRun) {
         "[Two]\nNAME=Two\nFILE=DERAVE7:star\\two.dat\nDATA=two.dat\nSIZE=65536\nDATE=2026/12/04\n";
     // Slow enough that a download takes several blocks (one per pump).
     test::ConnectionScript one, two;
-    one.Send(Http200(first), 4096, 10ms);
-    two.Send(Http200(second), 4096, 10ms);
-    test::LoopbackServer server({test::Reply(Http200(catalogue)), one, two});
+    one.Send(test::Http200(first), 4096, 10ms);
+    two.Send(test::Http200(second), 4096, 10ms);
+    test::LoopbackServer server({test::Reply(test::Http200(catalogue)), one, two});
     CRegistry::Write("Cvoelu", "UpdateViaNet", 1, 0);
     CCommonNetwork::OverrideURL(2, server.Url("/data/update.ini"));
 

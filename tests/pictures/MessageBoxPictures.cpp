@@ -31,6 +31,7 @@
 #include "devidu/ui/MessageBoxFeedback.h"
 #include "devidu/ui/qt/QtBackend.h"
 #include "devidu/ui/qt/QtDialogWindow.h"
+#include "tests/support/CatalogueText.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
 
@@ -41,14 +42,12 @@ using namespace std::chrono_literals;
 
 constexpr int kScan = 30006;
 
-std::string Http200(const std::string& body) {
-  return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
+// One entry, Nova, of `dataSize` bytes.
 std::string Catalogue(std::size_t dataSize) {
-  return "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nSECTION1=Nova\n"
-         "[Nova]\nNAME=新星データ\nFILE=DERAVE7:star\\nova.dat\nDATA=nova.dat\nSIZE=" +
-         std::to_string(dataSize) + "\nDATE=2026/12/04\n";
+  return test::CatalogueText()
+      .LineEnd("\n")
+      .Add({"Nova", "新星データ", "DERAVE7:star\\nova.dat", "nova.dat", dataSize, "2026/12/04"})
+      .Text();
 }
 
 // Scans and runs the update of a fresh window in `theme` (1 light, 0
@@ -60,7 +59,7 @@ bool RunAndCatchBox(const test::ConnectionScript& data, std::size_t size, int th
                     const std::function<void(QMessageBox&)>& picture) {
   test::SandboxHome home;
   ui::MessageBoxFeedback::SetLogPath(home.StateHome() + "/Kestrelle/devidu.log");
-  test::LoopbackServer server({test::Reply(Http200(Catalogue(size))), data});
+  test::LoopbackServer server({test::Reply(test::Http200(Catalogue(size))), data});
   CRegistry::Write("Cvoelu", "UpdateViaNet", 1, 0);
   CCommonNetwork::OverrideURL(2, server.Url("/data/update.ini"));
   StandInEngine engine;
@@ -114,7 +113,7 @@ int Run(const std::string& folder) {
     // The question: Escape while the data file arrives slowly.
     const std::string slowData(256 * 1024, 'n');
     test::ConnectionScript slow;
-    slow.Send(Http200(slowData), 4096, 15ms);
+    slow.Send(test::Http200(slowData), 4096, 15ms);
     bool question = false;
     const bool asked = RunAndCatchBox(
         slow, slowData.size(), theme,

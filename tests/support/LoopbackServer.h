@@ -58,6 +58,11 @@ class ConnectionScript {
 // Convenience: a whole answer sent at once, then closed.
 ConnectionScript Reply(std::string bytes);
 
+// An HTTP/1.0 "200 OK" answer carrying `body` with its Content-Length.
+inline std::string Http200(const std::string& body) {
+  return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 // The certificate chain and key (PEM files) a TLS server presents.
 struct ServerIdentity {
   std::string CertFile;

@@ -41,10 +41,6 @@ constexpr int kComplete = 30180;
 constexpr int kIdClose = 2;
 constexpr int kIdHelp = 57670;
 
-std::string Http200(const std::string& body) {
-  return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 // Answers every message box that comes up: the next answer of the queue
 // (No when it is empty), and records its text.
 class BoxResponder {
@@ -86,9 +82,9 @@ class CancelQtTest : public ::testing::Test {
         "[Nova]\nNAME=新星データ\nFILE=DERAVE7:star\\nova.dat\nDATA=nova.dat\nSIZE=" +
         std::to_string(data_.size()) + "\nDATE=2026/12/04\n";
     test::ConnectionScript slow;
-    slow.Send(Http200(data_), 4096, 15ms);
+    slow.Send(test::Http200(data_), 4096, 15ms);
     server_ = std::make_unique<test::LoopbackServer>(
-        std::vector<test::ConnectionScript>{test::Reply(Http200(catalogue)), slow});
+        std::vector<test::ConnectionScript>{test::Reply(test::Http200(catalogue)), slow});
     CRegistry::Write("Cvoelu", "UpdateViaNet", 1, 0);
     CCommonNetwork::OverrideURL(2, server_->Url("/data/update.ini"));
     dialog_ = std::make_unique<CQelEluDlg>(&engine_, nullptr, nullptr);

@@ -36,10 +36,6 @@ constexpr int kDownloading = 30173;
 constexpr int kComplete = 30180;
 constexpr int kIdClose = 2;
 
-std::string Http200(const std::string& body) {
-  return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
 TEST(CloseDuringRunQtTest, EscapeAndCloseEventsWaitForTheRun) {
   test::SandboxHome home;
   const std::string data(48 * 1024, 'x');
@@ -48,8 +44,8 @@ TEST(CloseDuringRunQtTest, EscapeAndCloseEventsWaitForTheRun) {
       "[Nova]\nNAME=新星データ\nFILE=DERAVE7:star\\nova.dat\nDATA=nova.dat\nSIZE=" +
       std::to_string(data.size()) + "\nDATE=2026/12/04\n";
   test::ConnectionScript slow;
-  slow.Send(Http200(data), 2048, 25ms);  // about 0.6 s
-  test::LoopbackServer server({test::Reply(Http200(catalogue)), slow});
+  slow.Send(test::Http200(data), 2048, 25ms);  // about 0.6 s
+  test::LoopbackServer server({test::Reply(test::Http200(catalogue)), slow});
   CRegistry::Write("Cvoelu", "UpdateViaNet", 1, 0);
   CCommonNetwork::OverrideURL(2, server.Url("/data/update.ini"));
 

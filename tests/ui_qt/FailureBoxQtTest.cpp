@@ -22,6 +22,7 @@
 #include "devidu/ui/Resources.h"
 #include "devidu/ui/qt/DarkPalette.h"
 #include "devidu/ui/qt/QtDialogWindow.h"
+#include "tests/support/CatalogueText.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SandboxHome.h"
 
@@ -34,14 +35,12 @@ constexpr int kScan = 30006;
 constexpr int kStatus = 30011;
 constexpr int kDownloading = 30173;
 
-std::string Http200(const std::string& body) {
-  return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
+// One entry, Nova, of `dataSize` bytes.
 std::string Catalogue(std::size_t dataSize) {
-  return "[GLOBAL]\nKEY=CVOQEL120-DATA-UPDATE-1.0\nSECTION1=Nova\n"
-         "[Nova]\nNAME=新星データ\nFILE=DERAVE7:star\\nova.dat\nDATA=nova.dat\nSIZE=" +
-         std::to_string(dataSize) + "\nDATE=2026/12/04\n";
+  return test::CatalogueText()
+      .LineEnd("\n")
+      .Add({"Nova", "新星データ", "DERAVE7:star\\nova.dat", "nova.dat", dataSize, "2026/12/04"})
+      .Text();
 }
 
 // A message box as it came up.
@@ -134,7 +133,7 @@ TEST_F(FailureBoxQtTest, AFailureBoxTellsItsCausesAndTheLog) {
        false, 1, res::kMsgBadElementData,
        "receive: the connection ended 391 bytes before the announced Content-Length 400"},
       {"data file not found",
-       {test::Reply(Http200(Catalogue(data.size()))),
+       {test::Reply(test::Http200(Catalogue(data.size()))),
         test::Reply("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n")},
        true, 0, res::kMsgDownloadFailed, "answer: HTTP/1.0 404 Not Found"},
   };
@@ -165,8 +164,8 @@ TEST_F(FailureBoxQtTest, TheCancelQuestionHasNoDetails) {
     SCOPED_TRACE(theme ? "light" : "dark");
     const std::string data(256 * 1024, 'n');
     test::ConnectionScript slow;
-    slow.Send(Http200(data), 4096, 15ms);
-    Open({test::Reply(Http200(Catalogue(data.size()))), slow}, theme);
+    slow.Send(test::Http200(data), 4096, 15ms);
+    Open({test::Reply(test::Http200(Catalogue(data.size()))), slow}, theme);
     dialog_->DispatchCommand(kScan);
     ASSERT_EQ(dialog_->ScanState, 2);
     BoxRecorder boxes;
