@@ -49,7 +49,7 @@ std::optional<std::string> FetchSignature(const ConnectionSettings& connection,
   CHttpSocket socket;
   std::string target = url;
   if (OpenHttpAnswer(socket, connection, target, quiet,
-                     {res::kMsgBadAnswer, ConnectFailure::Quiet}) != 1) {
+                     {res::kMsgBadAnswer, ConnectFailure::Quiet, {}, false}) != 1) {
     cause = "signature " + platform::RedactUrl(url) + ": not fetched" +
             (quiet.message != 0 ? platform::Format(" (message %d)", quiet.message) : "");
     return std::nullopt;

@@ -61,9 +61,13 @@ void ExpectEveryControlNamed(ui::Dialog& dialog) {
     EXPECT_FALSE(name.empty());
     const bool picture = c.id == kScan;
     const bool ownText = !c.text.empty() && c.kind != ui::ControlKind::Static && !picture;
-    if (ownText) EXPECT_EQ(name, Spoken(window.Text(c.id))) << c.text;
+    if (ownText) {
+      EXPECT_EQ(name, Spoken(window.Text(c.id))) << c.text;
+    }
     // Labels say what they show, also when it changed since the template.
-    if (c.kind == ui::ControlKind::Static) EXPECT_EQ(name, Spoken(window.Text(c.id)));
+    if (c.kind == ui::ControlKind::Static) {
+      EXPECT_EQ(name, Spoken(window.Text(c.id)));
+    }
   }
 }
 

@@ -69,7 +69,9 @@ TEST(WindowSizeQtTest, ListAndInformationPaneTakeTheExtraRoom) {
   EXPECT_EQ(Geometry(dialog, kMethodGroup), before[kMethodGroup].adjusted(0, 0, 240, 0));
   // Everything stays inside the window.
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->isVisible()) EXPECT_TRUE(window->rect().contains(child->geometry()));
+    if (child->isVisible()) {
+      EXPECT_TRUE(window->rect().contains(child->geometry()));
+    }
   }
 
   // Smaller again than the layout: the window stops at the layout's size,
