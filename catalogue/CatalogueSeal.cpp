@@ -186,6 +186,19 @@ SealResult SealCatalogue(
       if (!atEnd || n + 1 < insert->second.size()) out += newline;
     }
   }
+  // The values replaced may have held the file's only bytes that are not
+  // UTF-8 (a broken SIZE line, say): the sealed file would then be read as
+  // UTF-8 where the original is read as CP932, and every name would read
+  // differently from what the publisher saw.
+  const std::string_view sealedBody =
+      bom ? std::string_view(out).substr(kUtf8Bom.size()) : std::string_view(out);
+  if (FileCodePage(sealedBody, bom) != codePage) {
+    result.Bytes.clear();
+    result.Error =
+        "the only bytes that are not UTF-8 are in SIZE or SHA256 values that are "
+        "replaced: the sealed file would be read as UTF-8, not " +
+        codePage;
+  }
   return result;
 }
 

@@ -40,8 +40,9 @@ struct SealResult {
 // the line ends (a new line takes the file's first line end), the order of
 // lines, blanks and comments. Only the first "SIZE" and "SHA256" of the
 // first section of each name are rewritten, the ones a reader sees.
-// Fails (Error set) for a UTF-16 file, a file that is not a catalogue, or
-// when `facts` gives nothing for an entry (its text in `Error` then).
+// Fails (Error set) for a UTF-16 file, a file that is not a catalogue,
+// when `facts` gives nothing for an entry (its text in `Error` then), or
+// when the bytes replaced were all that made the file read as CP932.
 SealResult SealCatalogue(std::string_view bytes,
                          const std::function<std::optional<SealFacts>(const CUpdateObject& entry,
                                                                       std::string& error)>& facts);

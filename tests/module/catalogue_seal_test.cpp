@@ -54,6 +54,13 @@ TEST(CatalogueSealBytes, RewritesAndAddsOnlyTheEntriesSizeAndDigest) {
       {"a missing data file fails", head + "[A1]\nDATA=gone\nSIZE=1\n", ""},
       {"not a catalogue fails", "[GLOBAL]\nKEY=other\n", ""},
       {"UTF-16 fails", test::Utf16LeWithBom(head + "[A1]\nDATA=a\n"), ""},
+      // "\x90\x56" is CP932 and no UTF-8: where it stands decides how the
+      // whole file is read.
+      {"CP932 bytes elsewhere: the file stays CP932",
+       head + "[A1]\nNAME=\x90\x56\nDATA=a\nSIZE=1\x90\x56\n",
+       head + "[A1]\nNAME=\x90\x56\nDATA=a\nSIZE=42\n" + sha + "\n"},
+      {"the only CP932 bytes in a replaced SIZE fail: the names would read as UTF-8",
+       head + "[A1]\nNAME=\xE6\x96\xB0\nDATA=a\nSIZE=1\x90\x56\n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
