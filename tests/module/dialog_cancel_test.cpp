@@ -7,14 +7,15 @@
 #include <filesystem>
 
 #include "devidu/dialog/CQelEluDlg.h"
-#include "devidu/res/StringIds.h"
 #include "devidu/host/CCommonNetwork.h"
 #include "devidu/host/CRegistry.h"
 #include "devidu/host/StandInEngine.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/Interruption.h"
 #include "devidu/res/ModuleResources.h"
+#include "devidu/res/StringIds.h"
 #include "devidu/ui/Backend.h"
+#include "devidu/ui/Dialog.h"
 #include "devidu/ui/HeadlessBackend.h"
 #include "devidu/ui/HeadlessWindow.h"
 #include "devidu/ui/Resources.h"
@@ -25,11 +26,6 @@ namespace devidu {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int kScan = 30006;
-constexpr int kStatus = 30011;
-constexpr int kClose = 2;
-constexpr int kComplete = 30180;
 
 struct Case {
   const char* name;
@@ -68,18 +64,18 @@ TEST(DialogCancelTest, CloseDuringTheRun) {
     CQelEluDlg dialog(&engine, nullptr, nullptr);
     ASSERT_TRUE(dialog.Create());
     auto& window = static_cast<ui::HeadlessWindow&>(*dialog.Window());
-    dialog.DispatchCommand(kScan);
+    dialog.DispatchCommand(CQelEluDlg::kScanButton);
     ASSERT_EQ(dialog.ScanState, 2);
 
     int closes = 0;
     backend.SetRunProgressHandler([&](const ui::RunProgress& progress) {
       // The first download is under way (bytes have arrived), or the
       // install pass has begun.
-      const bool there = progress.Step == c.closeAt &&
-                         (c.closeAt != ui::RunStep::Download || progress.Done > 0);
+      const bool there =
+          progress.Step == c.closeAt && (c.closeAt != ui::RunStep::Download || progress.Done > 0);
       if (!there || closes > 0) return;
       ++closes;
-      EXPECT_FALSE(dialog.IsItemEnabled(kClose));
+      EXPECT_FALSE(dialog.IsItemEnabled(ui::kIdCancel));
       window.Close();
       // The install pass gives the window no time of its own; were the
       // close taken for a cancel, it would be asked about at the next turn.
@@ -87,7 +83,7 @@ TEST(DialogCancelTest, CloseDuringTheRun) {
       EXPECT_FALSE(window.IsEnded());
     });
     backend.SetMessageBoxHandler([&](const ui::MessageBoxRequest&) { return c.answer; });
-    dialog.DispatchCommand(kScan);
+    dialog.DispatchCommand(CQelEluDlg::kScanButton);
 
     EXPECT_EQ(closes, 1);
     std::vector<int> asked;
@@ -96,16 +92,16 @@ TEST(DialogCancelTest, CloseDuringTheRun) {
     EXPECT_EQ(dialog.LastResult().Outcome,
               c.cancelled ? UpdateOutcome::Interrupted : UpdateOutcome::Completed);
     EXPECT_FALSE(platform::InterruptionRequested());
-    EXPECT_TRUE(dialog.IsItemEnabled(kClose));
+    EXPECT_TRUE(dialog.IsItemEnabled(ui::kIdCancel));
     const std::string folder = home.DataHome() + "/Kestrelle/CorCvo/7.0/star/";
     if (c.cancelled) {
-      EXPECT_EQ(dialog.ItemText(kStatus), ui::LoadString(res::kStatusCancelled));
+      EXPECT_EQ(dialog.ItemText(CQelEluDlg::kStatusLine), ui::LoadString(res::kStatusCancelled));
       // Nothing installed, the second file never asked for.
       EXPECT_FALSE(platform::PathExists(folder + "one.dat"));
       EXPECT_FALSE(platform::PathExists(folder + "two.dat"));
       EXPECT_EQ(server.ConnectionCount(), 2);
     } else {
-      EXPECT_EQ(dialog.ItemText(kStatus), ui::LoadString(kComplete));
+      EXPECT_EQ(dialog.ItemText(CQelEluDlg::kStatusLine), ui::LoadString(res::kStatusComplete));
       EXPECT_EQ(platform::ReadFileBytes(folder + "one.dat"), first);
       EXPECT_EQ(platform::ReadFileBytes(folder + "two.dat"), second);
     }

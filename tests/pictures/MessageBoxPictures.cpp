@@ -40,8 +40,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kScan = 30006;
-
 // One entry, Nova, of `dataSize` bytes.
 std::string Catalogue(std::size_t dataSize) {
   return test::CatalogueText()
@@ -69,7 +67,7 @@ bool RunAndCatchBox(const test::ConnectionScript& data, std::size_t size, int th
   if (!dialog.Create()) return false;
   QWidget* window = dynamic_cast<ui::qt::QtDialogWindow&>(*dialog.Window()).Widget();
   QApplication::processEvents();
-  dialog.DispatchCommand(kScan);
+  dialog.DispatchCommand(CQelEluDlg::kScanButton);
 
   // Two timers: a box that `during` brings up runs inside its timer's
   // tick, where that timer does not fire again.
@@ -90,7 +88,7 @@ bool RunAndCatchBox(const test::ConnectionScript& data, std::size_t size, int th
   });
   intruder.start(40);
   answerer.start(10);
-  dialog.DispatchCommand(kScan);
+  dialog.DispatchCommand(CQelEluDlg::kScanButton);
   intruder.stop();
   answerer.stop();
   dialog.DestroyWindow();

@@ -18,12 +18,13 @@
 #include <functional>
 
 #include "devidu/dialog/CQelEluDlg.h"
-#include "devidu/res/StringIds.h"
 #include "devidu/host/CCommonNetwork.h"
 #include "devidu/host/CRegistry.h"
 #include "devidu/host/StandInEngine.h"
 #include "devidu/platform/Files.h"
 #include "devidu/platform/Interruption.h"
+#include "devidu/res/StringIds.h"
+#include "devidu/ui/Dialog.h"
 #include "devidu/ui/Resources.h"
 #include "devidu/ui/qt/QtDialogWindow.h"
 #include "tests/support/LoopbackServer.h"
@@ -33,13 +34,6 @@ namespace devidu {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int kScan = 30006;
-constexpr int kStatus = 30011;
-constexpr int kDownloading = 30173;
-constexpr int kComplete = 30180;
-constexpr int kIdClose = 2;
-constexpr int kIdHelp = 57670;
 
 // Answers every message box that comes up: the next answer of the queue
 // (No when it is empty), and records its text.
@@ -91,7 +85,7 @@ class CancelQtTest : public ::testing::Test {
     ASSERT_TRUE(dialog_->Create());
     window_ = dynamic_cast<ui::qt::QtDialogWindow&>(*dialog_->Window()).Widget();
     QApplication::processEvents();
-    dialog_->DispatchCommand(kScan);
+    dialog_->DispatchCommand(CQelEluDlg::kScanButton);
     ASSERT_EQ(dialog_->ScanState, 2);
   }
   void TearDown() override {
@@ -107,13 +101,14 @@ class CancelQtTest : public ::testing::Test {
     std::size_t next = 0;
     QObject::connect(&intruder, &QTimer::timeout, [&] {
       if (next >= intrusions.size()) return;
-      if (dialog_->ItemText(kStatus) != ui::LoadString(kDownloading)) return;
-      EXPECT_FALSE(dialog_->IsItemEnabled(kIdClose));
+      if (dialog_->ItemText(CQelEluDlg::kStatusLine) != ui::LoadString(res::kStatusDownloading))
+        return;
+      EXPECT_FALSE(dialog_->IsItemEnabled(ui::kIdCancel));
       intrusions[next++]();
       EXPECT_TRUE(window_->isVisible());
     });
     intruder.start(40);
-    dialog_->DispatchCommand(kScan);
+    dialog_->DispatchCommand(CQelEluDlg::kScanButton);
     intruder.stop();
     EXPECT_EQ(next, intrusions.size()) << "the download ended before every intrusion";
   }
@@ -151,7 +146,7 @@ TEST_F(CancelQtTest, NoToTheQuestionLetsTheRunFinish) {
   EXPECT_EQ(question, "更新を中止しますか?");
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{question, question}));
   EXPECT_EQ(dialog_->LastResult().Outcome, UpdateOutcome::Completed);
-  EXPECT_EQ(dialog_->ItemText(kStatus), ui::LoadString(kComplete));
+  EXPECT_EQ(dialog_->ItemText(CQelEluDlg::kStatusLine), ui::LoadString(res::kStatusComplete));
   EXPECT_EQ(platform::ReadFileBytes(Target()), data_);
   EXPECT_TRUE(Leftovers().empty());
   EXPECT_FALSE(dialog_->Window()->IsEnded());
@@ -167,7 +162,7 @@ TEST_F(CancelQtTest, YesStopsTheRunAndLeavesTheWindowUsable) {
   EXPECT_EQ(dialog_->LastResult().Outcome, UpdateOutcome::Interrupted);
   ASSERT_EQ(dialog_->LastResult().Entries.size(), 1u);
   EXPECT_EQ(dialog_->LastResult().Entries[0].Outcome, EntryOutcome::NotInstalled);
-  EXPECT_EQ(dialog_->ItemText(kStatus), "更新を中止しました");
+  EXPECT_EQ(dialog_->ItemText(CQelEluDlg::kStatusLine), "更新を中止しました");
   EXPECT_FALSE(platform::FileExists(Target()));
   EXPECT_TRUE(Leftovers().empty()) << Leftovers().front();
   // Only the catalogue and the one data file were asked for.
@@ -175,8 +170,8 @@ TEST_F(CancelQtTest, YesStopsTheRunAndLeavesTheWindowUsable) {
   // The window is the user's again: no interruption left over, Close and
   // Help back, and Escape closes it.
   EXPECT_FALSE(platform::InterruptionRequested());
-  EXPECT_TRUE(dialog_->IsItemEnabled(kIdClose));
-  EXPECT_TRUE(dialog_->IsItemEnabled(kIdHelp));
+  EXPECT_TRUE(dialog_->IsItemEnabled(ui::kIdCancel));
+  EXPECT_TRUE(dialog_->IsItemEnabled(ui::kIdHelp));
   EXPECT_TRUE(window_->isVisible());
   PressEscape();
   EXPECT_TRUE(dialog_->Window()->IsEnded());

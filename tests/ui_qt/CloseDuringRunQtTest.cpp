@@ -15,26 +15,21 @@
 #include <QWidget>
 
 #include "devidu/dialog/CQelEluDlg.h"
-#include "devidu/res/StringIds.h"
 #include "devidu/host/CCommonNetwork.h"
 #include "devidu/host/CCvoDialog.h"
 #include "devidu/host/CRegistry.h"
 #include "devidu/host/StandInEngine.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/SandboxHome.h"
+#include "devidu/res/StringIds.h"
+#include "devidu/ui/Dialog.h"
 #include "devidu/ui/Resources.h"
 #include "devidu/ui/qt/QtDialogWindow.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/SandboxHome.h"
 
 namespace devidu {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int kScan = 30006;
-constexpr int kStatus = 30011;
-constexpr int kDownloading = 30173;
-constexpr int kComplete = 30180;
-constexpr int kIdClose = 2;
 
 TEST(CloseDuringRunQtTest, EscapeAndCloseEventsWaitForTheRun) {
   test::SandboxHome home;
@@ -54,7 +49,7 @@ TEST(CloseDuringRunQtTest, EscapeAndCloseEventsWaitForTheRun) {
   ASSERT_TRUE(dialog.Create());
   QWidget* window = dynamic_cast<ui::qt::QtDialogWindow&>(*dialog.Window()).Widget();
   QApplication::processEvents();
-  dialog.DispatchCommand(kScan);
+  dialog.DispatchCommand(CQelEluDlg::kScanButton);
   ASSERT_EQ(dialog.ScanState, 2);
 
   // Every few milliseconds of the run: Escape, then a close event as the
@@ -73,8 +68,8 @@ TEST(CloseDuringRunQtTest, EscapeAndCloseEventsWaitForTheRun) {
   responder.start(10);
   QTimer intruder;
   QObject::connect(&intruder, &QTimer::timeout, [&] {
-    if (dialog.ItemText(kStatus) != ui::LoadString(kDownloading)) return;
-    EXPECT_FALSE(dialog.IsItemEnabled(kIdClose));
+    if (dialog.ItemText(CQelEluDlg::kStatusLine) != ui::LoadString(res::kStatusDownloading)) return;
+    EXPECT_FALSE(dialog.IsItemEnabled(ui::kIdCancel));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(window, &escape);
     ++escapes;
@@ -83,7 +78,7 @@ TEST(CloseDuringRunQtTest, EscapeAndCloseEventsWaitForTheRun) {
     EXPECT_TRUE(window->isVisible());
   });
   intruder.start(30);
-  dialog.DispatchCommand(kScan);
+  dialog.DispatchCommand(CQelEluDlg::kScanButton);
   intruder.stop();
   responder.stop();
 
@@ -97,11 +92,11 @@ TEST(CloseDuringRunQtTest, EscapeAndCloseEventsWaitForTheRun) {
   EXPECT_EQ(closes, escapes);
   EXPECT_FALSE(dialog.Window()->IsEnded());
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(dialog.ItemText(kStatus), ui::LoadString(kComplete));
+  EXPECT_EQ(dialog.ItemText(CQelEluDlg::kStatusLine), ui::LoadString(res::kStatusComplete));
   EXPECT_EQ(server.ConnectionCount(), 2);
 
   // Once the run is over, Close is back, and so is Escape.
-  ASSERT_TRUE(dialog.IsItemEnabled(kIdClose));
+  ASSERT_TRUE(dialog.IsItemEnabled(ui::kIdCancel));
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(window, &escape);
   EXPECT_TRUE(dialog.Window()->IsEnded());

@@ -31,10 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kScan = 30006;
-constexpr int kStatus = 30011;
-constexpr int kDownloading = 30173;
-
 // One entry, Nova, of `dataSize` bytes.
 std::string Catalogue(std::size_t dataSize) {
   return test::CatalogueText()
@@ -130,21 +126,26 @@ TEST_F(FailureBoxQtTest, AFailureBoxTellsItsCausesAndTheLog) {
   } cases[] = {
       {"catalogue cut short",
        {test::Reply("HTTP/1.0 200 OK\r\nContent-Length: 400\r\n\r\n[GLOBAL]\n")},
-       false, 1, res::kMsgBadElementData,
+       false,
+       1,
+       res::kMsgBadElementData,
        "receive: the connection ended 391 bytes before the announced Content-Length 400"},
       {"data file not found",
        {test::Reply(test::Http200(Catalogue(data.size()))),
         test::Reply("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n")},
-       true, 0, res::kMsgDownloadFailed, "answer: HTTP/1.0 404 Not Found"},
+       true,
+       0,
+       res::kMsgDownloadFailed,
+       "answer: HTTP/1.0 404 Not Found"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open(std::move(c.scripts), c.theme);
     BoxRecorder boxes;
-    dialog_->DispatchCommand(kScan);
+    dialog_->DispatchCommand(CQelEluDlg::kScanButton);
     if (c.update) {
       ASSERT_EQ(dialog_->ScanState, 2);
-      dialog_->DispatchCommand(kScan);
+      dialog_->DispatchCommand(CQelEluDlg::kScanButton);
     }
     ASSERT_EQ(boxes.seen.size(), 1u);
     const SeenBox& box = boxes.seen.front();
@@ -166,19 +167,20 @@ TEST_F(FailureBoxQtTest, TheCancelQuestionHasNoDetails) {
     test::ConnectionScript slow;
     slow.Send(test::Http200(data), 4096, 15ms);
     Open({test::Reply(test::Http200(Catalogue(data.size()))), slow}, theme);
-    dialog_->DispatchCommand(kScan);
+    dialog_->DispatchCommand(CQelEluDlg::kScanButton);
     ASSERT_EQ(dialog_->ScanState, 2);
     BoxRecorder boxes;
     QTimer escape;
     QObject::connect(&escape, &QTimer::timeout, [&] {
-      if (!boxes.seen.empty() || dialog_->ItemText(kStatus) != ui::LoadString(kDownloading))
+      if (!boxes.seen.empty() ||
+          dialog_->ItemText(CQelEluDlg::kStatusLine) != ui::LoadString(res::kStatusDownloading))
         return;
       QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(
-          dynamic_cast<ui::qt::QtDialogWindow&>(*dialog_->Window()).Widget(), &key);
+      QApplication::sendEvent(dynamic_cast<ui::qt::QtDialogWindow&>(*dialog_->Window()).Widget(),
+                              &key);
     });
     escape.start(40);
-    dialog_->DispatchCommand(kScan);
+    dialog_->DispatchCommand(CQelEluDlg::kScanButton);
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text, ui::LoadString(res::kMsgCancelUpdate));
     EXPECT_EQ(boxes.seen[0].details, "");
