@@ -26,13 +26,6 @@ const char* Lookup(const char* lower, const char* upper, std::string& name) {
   return nullptr;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string_view WithoutBrackets(std::string_view host) {
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
     return host.substr(1, host.size() - 2);
@@ -54,8 +47,8 @@ ProxyChoice ParseProxyValue(std::string_view value) {
   const std::size_t scheme = rest.find("://");
   if (scheme != std::string_view::npos) {
     if (!platform::EqualsNoCase(rest.substr(0, scheme), "http")) {
-      choice.Refusal = "only http:// proxies are supported, not " +
-                       std::string(rest.substr(0, scheme)) + "://";
+      choice.Refusal =
+          "only http:// proxies are supported, not " + std::string(rest.substr(0, scheme)) + "://";
       return choice;
     }
     rest.remove_prefix(scheme + 3);
@@ -67,8 +60,7 @@ ProxyChoice ParseProxyValue(std::string_view value) {
     return choice;
   }
   if (authority.find('@') != std::string_view::npos) {
-    choice.Refusal =
-        "a proxy with user:password@ is not supported (no proxy authentication yet)";
+    choice.Refusal = "a proxy with user:password@ is not supported (no proxy authentication yet)";
     return choice;
   }
   std::string_view host = authority;
@@ -114,7 +106,8 @@ ProxyChoice ParseProxyValue(std::string_view value) {
       number = number * 10 + (c - '0');
     }
     if (port.empty() || number < 1 || number > 65535) {
-      choice.Refusal = "the proxy's port \"" + std::string(port) + "\" is not a number from 1 to 65535";
+      choice.Refusal =
+          "the proxy's port \"" + std::string(port) + "\" is not a number from 1 to 65535";
       return choice;
     }
   }
@@ -125,7 +118,7 @@ ProxyChoice ParseProxyValue(std::string_view value) {
 }
 
 bool NoProxyMatches(std::string_view list, std::string_view host) {
-  const std::string name = Lower(WithoutBrackets(host));
+  const std::string name = platform::ToLowerAscii(WithoutBrackets(host));
   const bool address = IsAddress(name);
   while (!list.empty()) {
     const std::size_t comma = list.find(',');
@@ -134,11 +127,11 @@ bool NoProxyMatches(std::string_view list, std::string_view host) {
     if (entry == "*") return true;
     if (entry.empty()) continue;
     if (address) {
-      if (Lower(WithoutBrackets(entry)) == name) return true;
+      if (platform::ToLowerAscii(WithoutBrackets(entry)) == name) return true;
       continue;
     }
     if (entry.starts_with('.')) entry.remove_prefix(1);
-    const std::string suffix = Lower(entry);
+    const std::string suffix = platform::ToLowerAscii(entry);
     if (suffix.empty()) continue;
     if (name == suffix) return true;
     if (name.size() > suffix.size() && name.ends_with(suffix) &&

@@ -79,9 +79,9 @@ class GuiDriverPlugin : public QGenericPlugin {
   Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "gui_driver.json")
 
  public:
-  QObject* create(const QString& key, const QString& specification) override {
+  QObject* create(const QString& key, const QString& mode) override {
     if (key.compare(QStringLiteral("deviduguidriver"), Qt::CaseInsensitive) != 0) return nullptr;
-    return new Driver(specification);
+    return new Driver(mode);
   }
 };
 
