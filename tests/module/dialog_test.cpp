@@ -1,6 +1,8 @@
 // The data update dialog on the headless back end: the scan, the
 // Scan/Update button through its states, the source choice and the network
 // settings dialog.
+#include "devidu/ui/Dialog.h"
+
 #include <gtest/gtest.h>
 
 #include "devidu/catalogue/Freshness.h"
@@ -13,25 +15,20 @@
 #include "devidu/platform/NamedMutex.h"
 #include "devidu/platform/UserFolders.h"
 #include "devidu/res/ModuleResources.h"
-#include "tests/support/CatalogueText.h"
-#include "tests/support/Encodings.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/support/SandboxHome.h"
 #include "devidu/ui/Backend.h"
 #include "devidu/ui/HeadlessBackend.h"
 #include "devidu/ui/HeadlessWindow.h"
 #include "devidu/ui/Resources.h"
+#include "tests/support/CatalogueText.h"
+#include "tests/support/Encodings.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/SandboxHome.h"
 
 namespace devidu {
 namespace {
 
 using ui::HeadlessWindow;
 
-constexpr int kStatus = 30011;
-constexpr int kScan = 30006;
-constexpr int kList = 30009;
-constexpr int kListLabel = 30012;
-constexpr int kClose = 2;
 constexpr int kSourceControls[] = {31006, 30002, 30003, 31001, 30004, 31002, 30005};
 
 class ProbeDlg : public CQelEluDlg {
@@ -65,7 +62,8 @@ class DialogTest : public ::testing::Test {
     ui::SetBackend(&backend);
     for (const char* f : {"nova.dat", "bessel.dat", "future.dat", "x.dat"})
       home.WriteFile(std::string("cat/") + f, std::string("data of ") + f);
-    ASSERT_TRUE(WriteInstalledDate("Bessel", "DERAVE7:solar\\bessel.dat", "20261015"));  // already installed
+    ASSERT_TRUE(WriteInstalledDate("Bessel", "DERAVE7:solar\\bessel.dat",
+                                   "20261015"));  // already installed
   }
   void TearDown() override {
     if (dialog) dialog->DestroyWindow();
@@ -87,7 +85,7 @@ class DialogTest : public ::testing::Test {
     for (const auto& box : backend.MessageBoxes()) ids.push_back(box.request.stringId);
     return ids;
   }
-  std::string Status() { return dialog->W().Text(kStatus); }
+  std::string Status() { return dialog->W().Text(CQelEluDlg::kStatusLine); }
 
   test::SandboxHome home;
   ui::HeadlessBackend backend;
@@ -98,8 +96,8 @@ class DialogTest : public ::testing::Test {
 TEST_F(DialogTest, ScanListsRowsTicksNewerAndRefusesTooNewVersions) {
   UseFile(Catalogue(kEntries));
   ProbeDlg& d = Open(false);
-  ASSERT_TRUE(d.W().Click(kScan));
-  const auto& rows = d.W().Find(kList)->rows;
+  ASSERT_TRUE(d.W().Click(CQelEluDlg::kScanButton));
+  const auto& rows = d.W().Find(CQelEluDlg::kCheckList)->rows;
   ASSERT_EQ(rows.size(), 4u);
   // 238 / 8 = 29 columns for the name, then the size in KB and the date.
   const struct {
@@ -120,9 +118,9 @@ TEST_F(DialogTest, ScanListsRowsTicksNewerAndRefusesTooNewVersions) {
   }
   EXPECT_EQ(Status(), ui::LoadString(30169));
   EXPECT_EQ(d.ScanState, 2);
-  EXPECT_TRUE(d.W().IsEnabled(kScan));
-  EXPECT_TRUE(d.W().IsEnabled(kListLabel));
-  EXPECT_EQ(d.W().FocusId(), kScan);
+  EXPECT_TRUE(d.W().IsEnabled(CQelEluDlg::kScanButton));
+  EXPECT_TRUE(d.W().IsEnabled(CQelEluDlg::kListLabel));
+  EXPECT_EQ(d.W().FocusId(), CQelEluDlg::kScanButton);
   for (int id : kSourceControls) EXPECT_FALSE(d.W().IsEnabled(id)) << id;
   EXPECT_EQ(d.W().Text(30008), "一行目\n二行目");
   EXPECT_TRUE(backend.MessageBoxes().empty());
@@ -132,7 +130,7 @@ TEST_F(DialogTest, ScanListsRowsTicksNewerAndRefusesTooNewVersions) {
 TEST_F(DialogTest, Cp932CatalogueShowsItsNamesAndComment) {
   UseFile(test::EncodeAs(Catalogue(kEntries, "2026年12月の更新です。\\n彗星・新星"), "CP932"));
   ProbeDlg& d = Open(true);
-  const auto& rows = d.W().Find(kList)->rows;
+  const auto& rows = d.W().Find(CQelEluDlg::kCheckList)->rows;
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].text, "新星データ                            1KB  (2026/12/04)");
   EXPECT_EQ(d.W().Text(30008), "2026年12月の更新です。\n彗星・新星");
@@ -181,7 +179,7 @@ TEST_F(DialogTest, OutcomesOfAScan) {
     ProbeDlg& d = Open(true);  // scans while it opens
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(d.ScanState, c.scanState);
-    EXPECT_EQ(d.W().IsEnabled(kScan), c.scanEnabled);
+    EXPECT_EQ(d.W().IsEnabled(CQelEluDlg::kScanButton), c.scanEnabled);
     EXPECT_EQ(BoxIds(), c.boxes);
     // After a failed scan the source can still change.
     EXPECT_EQ(d.W().IsEnabled(30003), !c.boxes.empty());
@@ -193,19 +191,19 @@ TEST_F(DialogTest, ScanThenUpdateLeavesTheDialogSpent) {
   UseFile(Catalogue(kEntries));
   ProbeDlg& d = Open(true);
   ASSERT_EQ(d.ScanState, 2);
-  ASSERT_TRUE(d.W().Click(kScan));
+  ASSERT_TRUE(d.W().Click(CQelEluDlg::kScanButton));
   EXPECT_EQ(Status(), ui::LoadString(30180));
-  EXPECT_EQ(d.W().FocusId(), kClose);
-  EXPECT_FALSE(d.W().IsEnabled(kScan));
-  EXPECT_FALSE(d.W().IsEnabled(kListLabel));
-  EXPECT_TRUE(d.W().IsEnabled(kClose));
+  EXPECT_EQ(d.W().FocusId(), ui::kIdCancel);
+  EXPECT_FALSE(d.W().IsEnabled(CQelEluDlg::kScanButton));
+  EXPECT_FALSE(d.W().IsEnabled(CQelEluDlg::kListLabel));
+  EXPECT_TRUE(d.W().IsEnabled(ui::kIdCancel));
   EXPECT_TRUE(d.W().IsEnabled(ui::kIdHelp));
-  for (const auto& row : d.W().Find(kList)->rows) EXPECT_FALSE(row.enabled);
+  for (const auto& row : d.W().Find(CQelEluDlg::kCheckList)->rows) EXPECT_FALSE(row.enabled);
   EXPECT_EQ(*platform::ReadFileBytes(CQelEluDlg::MakeTargetFileName("DERAVE7:star\\nova.dat")),
             "data of nova.dat");
   EXPECT_EQ(engine.Calls("GDFSystem.Reload"), 1);
   EXPECT_EQ(engine.Calls("show sky"), 1);
-  EXPECT_FALSE(d.W().Click(kScan));  // no second run from a spent dialog
+  EXPECT_FALSE(d.W().Click(CQelEluDlg::kScanButton));  // no second run from a spent dialog
 }
 
 TEST_F(DialogTest, DecliningTheOverwriteQuestionKeepsTheDialogReady) {
@@ -218,10 +216,10 @@ TEST_F(DialogTest, DecliningTheOverwriteQuestionKeepsTheDialogReady) {
                 "DATA=cvompl.eld\nSIZE=417\nDATE=2026/12/02\n"));
   ProbeDlg& d = Open(true);
   backend.QueueAnswer(ui::Answer::Cancel);
-  ASSERT_TRUE(d.W().Click(kScan));
+  ASSERT_TRUE(d.W().Click(CQelEluDlg::kScanButton));
   EXPECT_EQ(BoxIds(), std::vector<int>{30188});
   EXPECT_EQ(d.ScanState, 2);
-  EXPECT_TRUE(d.W().IsEnabled(kScan));
+  EXPECT_TRUE(d.W().IsEnabled(CQelEluDlg::kScanButton));
   EXPECT_EQ(Status(), ui::LoadString(30169));
   EXPECT_EQ(*platform::ReadFileBytes(CQelEluDlg::MakeTargetFileName("DERAVE7:solar\\cvompl.eld")),
             edited);
@@ -230,11 +228,11 @@ TEST_F(DialogTest, DecliningTheOverwriteQuestionKeepsTheDialogReady) {
 TEST_F(DialogTest, NothingTickedIsRefusedAndSpent) {
   UseFile(Catalogue(kEntries));
   ProbeDlg& d = Open(true);
-  ASSERT_TRUE(d.W().TickRow(kList, 0));  // untick the two ticked rows
-  ASSERT_TRUE(d.W().TickRow(kList, 3));
-  ASSERT_TRUE(d.W().Click(kScan));
+  ASSERT_TRUE(d.W().TickRow(CQelEluDlg::kCheckList, 0));  // untick the two ticked rows
+  ASSERT_TRUE(d.W().TickRow(CQelEluDlg::kCheckList, 3));
+  ASSERT_TRUE(d.W().Click(CQelEluDlg::kScanButton));
   EXPECT_EQ(BoxIds(), std::vector<int>{30170});
-  EXPECT_FALSE(d.W().IsEnabled(kScan));
+  EXPECT_FALSE(d.W().IsEnabled(CQelEluDlg::kScanButton));
   EXPECT_EQ(Status(), ui::LoadString(30169));
   EXPECT_FALSE(platform::PathExists(CQelEluDlg::MakeTargetFileName("DERAVE7:star\\nova.dat")));
 }
@@ -244,14 +242,14 @@ TEST_F(DialogTest, AnotherRunHoldingTheLockRefusesTheRun) {
   ProbeDlg& d = Open(true);
   platform::NamedMutex other(CQelEluDlg::kUpdateMutexName, VendorDataFolder());
   ASSERT_TRUE(other.TryLock());
-  ASSERT_TRUE(d.W().Click(kScan));
+  ASSERT_TRUE(d.W().Click(CQelEluDlg::kScanButton));
   ASSERT_EQ(backend.MessageBoxes().size(), 1u);
   EXPECT_EQ(backend.MessageBoxes()[0].request.text,
             "他のアプリケーションがデータ更新を実行中です。");
   EXPECT_EQ(backend.MessageBoxes()[0].request.icon, ui::Icon::Information);
   EXPECT_EQ(Status(), ui::LoadString(30182));
-  EXPECT_EQ(d.W().FocusId(), kClose);
-  EXPECT_FALSE(d.W().IsEnabled(kScan));
+  EXPECT_EQ(d.W().FocusId(), ui::kIdCancel);
+  EXPECT_FALSE(d.W().IsEnabled(CQelEluDlg::kScanButton));
   EXPECT_FALSE(platform::PathExists(CQelEluDlg::MakeTargetFileName("DERAVE7:star\\nova.dat")));
   other.Unlock();
   platform::NamedMutex after(CQelEluDlg::kUpdateMutexName, VendorDataFolder());
@@ -378,9 +376,9 @@ TEST_F(DialogTest, LooksFollowTheThemeFlag) {
     CCvoDialog::SetDefaultTheme(c.theme);
     ProbeDlg& d = Open(false);
     CCvoDialog::SetDefaultTheme(1);
-    EXPECT_EQ(d.W().Find(kScan)->bitmaps[0], c.bitmap);
+    EXPECT_EQ(d.W().Find(CQelEluDlg::kScanButton)->bitmaps[0], c.bitmap);
     EXPECT_EQ(d.W().IsDarkLook(), c.dark);
-    EXPECT_EQ(d.W().Find(kList)->visualStyles, !c.dark);
+    EXPECT_EQ(d.W().Find(CQelEluDlg::kCheckList)->visualStyles, !c.dark);
     EXPECT_EQ(d.W().Find(30008)->visualStyles, !c.dark);
     d.DestroyWindow();
   }

@@ -24,12 +24,6 @@ namespace {
 
 using ui::qt::QtDialogWindow;
 
-constexpr int kStatus = 30011;
-constexpr int kScan = 30006;
-constexpr int kList = 30009;
-constexpr int kInfo = 30008;
-constexpr int kProgress = 31004;
-
 QtDialogWindow& QtWindow(ui::Dialog& dialog) {
   return dynamic_cast<QtDialogWindow&>(*dialog.Window());
 }
@@ -59,7 +53,7 @@ void ExpectEveryControlNamed(ui::Dialog& dialog) {
     QWidget* w = window.ControlWidget(c.id);
     const std::string name = AccessibleText(w, QAccessible::Name);
     EXPECT_FALSE(name.empty());
-    const bool picture = c.id == kScan;
+    const bool picture = c.id == CQelEluDlg::kScanButton;
     const bool ownText = !c.text.empty() && c.kind != ui::ControlKind::Static && !picture;
     if (ownText) {
       EXPECT_EQ(name, Spoken(window.Text(c.id))) << c.text;
@@ -81,22 +75,23 @@ TEST(AccessibilityQtTest, DataUpdateWindowNamesEveryControl) {
   QtDialogWindow& window = QtWindow(dialog);
   ExpectEveryControlNamed(dialog);
 
-  EXPECT_EQ(AccessibleText(window.ControlWidget(kList), QAccessible::Name), "更新できるデータ");
-  EXPECT_EQ(AccessibleText(window.ControlWidget(kInfo), QAccessible::Name), "情報");
+  EXPECT_EQ(AccessibleText(window.ControlWidget(CQelEluDlg::kCheckList), QAccessible::Name),
+            "更新できるデータ");
+  EXPECT_EQ(AccessibleText(window.ControlWidget(CQelEluDlg::kInfoPane), QAccessible::Name), "情報");
   // The Scan button shows a picture; it is named by the text beside it,
   // and follows it.
-  QWidget* scan = window.ControlWidget(kScan);
+  QWidget* scan = window.ControlWidget(CQelEluDlg::kScanButton);
   EXPECT_EQ(AccessibleText(scan, QAccessible::Name), "更新をスキャンする");
-  EXPECT_EQ(AccessibleText(scan, QAccessible::Name), dialog.ItemText(kStatus));
-  dialog.DisplayMessage(kStatus, 30169);
+  EXPECT_EQ(AccessibleText(scan, QAccessible::Name), dialog.ItemText(CQelEluDlg::kStatusLine));
+  dialog.DisplayMessage(CQelEluDlg::kStatusLine, 30169);
   EXPECT_EQ(AccessibleText(scan, QAccessible::Name), "更新を実行する");
 
   // The progress bar: a name, and its value as it moves.
-  QWidget* bar = window.ControlWidget(kProgress);
+  QWidget* bar = window.ControlWidget(CQelEluDlg::kProgress);
   EXPECT_EQ(AccessibleText(bar, QAccessible::Name), "進行状況");
-  window.ProgressSetRange(kProgress, 0, 100);
+  window.ProgressSetRange(CQelEluDlg::kProgress, 0, 100);
   for (int position : {0, 37, 100}) {
-    window.ProgressSetPos(kProgress, position);
+    window.ProgressSetPos(CQelEluDlg::kProgress, position);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar);
     ASSERT_NE(iface, nullptr);
     ASSERT_NE(iface->valueInterface(), nullptr);

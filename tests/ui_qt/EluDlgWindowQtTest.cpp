@@ -14,8 +14,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QTimer>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 #include <set>
 
@@ -25,25 +25,17 @@
 #include "devidu/host/CCvoDialog.h"
 #include "devidu/host/CRegistry.h"
 #include "devidu/host/StandInEngine.h"
-#include "tests/support/SandboxHome.h"
+#include "devidu/res/StringIds.h"
+#include "devidu/ui/Dialog.h"
 #include "devidu/ui/Resources.h"
 #include "devidu/ui/qt/CheckListDelegate.h"
 #include "devidu/ui/qt/QtDialogWindow.h"
+#include "tests/support/SandboxHome.h"
 
 namespace devidu {
 namespace {
 
 using ui::qt::QtDialogWindow;
-
-constexpr int kStatus = 30011;
-constexpr int kScan = 30006;
-constexpr int kList = 30009;
-constexpr int kClose = 2;
-constexpr int kProgress = 31004;
-constexpr int kScanForUpdates = 30159;
-constexpr int kRunUpdate = 30169;
-constexpr int kDownloading = 30173;
-constexpr int kComplete = 30180;
 
 // Newer entries of different name lengths, one already installed (Bessel)
 // and one newer but for a later release (VERSION=13.0): ticked, unticked
@@ -140,9 +132,13 @@ class EluDlgWindowQtTest : public ::testing::Test {
     QApplication::processEvents();
     return *dialog;
   }
-  QLabel* StatusLabel() { return qobject_cast<QLabel*>(QtWindow(*dialog).ControlWidget(kStatus)); }
-  QListWidget* List() { return qobject_cast<QListWidget*>(QtWindow(*dialog).ControlWidget(kList)); }
-  std::string Status() { return dialog->ItemText(kStatus); }
+  QLabel* StatusLabel() {
+    return qobject_cast<QLabel*>(QtWindow(*dialog).ControlWidget(CQelEluDlg::kStatusLine));
+  }
+  QListWidget* List() {
+    return qobject_cast<QListWidget*>(QtWindow(*dialog).ControlWidget(CQelEluDlg::kCheckList));
+  }
+  std::string Status() { return dialog->ItemText(CQelEluDlg::kStatusLine); }
 
   test::SandboxHome home;
   StandInEngine engine;
@@ -173,19 +169,22 @@ TEST_F(EluDlgWindowQtTest, StatusTextActsAsTheScanButtonOnItsTextOnly) {
     ProbeEluDlg& d = Open();
     QLabel* status = StatusLabel();
     ASSERT_NE(status, nullptr);
-    ASSERT_EQ(Status(), Text(kScanForUpdates));
+    ASSERT_EQ(Status(), Text(res::kStatusScanForUpdates));
     const QRect line = status->geometry();
     const int textWidth = status->fontMetrics().horizontalAdvance(status->text());
     ASSERT_LT(textWidth + 12, line.width()) << "no free space right of the text";
     auto at = [&](Spot spot) {
       switch (spot) {
-        case Spot::OnText: return QPoint(line.left() + textWidth / 2, line.center().y());
-        case Spot::RightOfText: return QPoint(line.left() + textWidth + 8, line.center().y());
-        case Spot::BelowLine: return QPoint(line.left() + textWidth / 2, line.bottom() + 3);
+        case Spot::OnText:
+          return QPoint(line.left() + textWidth / 2, line.center().y());
+        case Spot::RightOfText:
+          return QPoint(line.left() + textWidth + 8, line.center().y());
+        case Spot::BelowLine:
+          return QPoint(line.left() + textWidth / 2, line.bottom() + 3);
       }
       return QPoint();
     };
-    d.EnableItem(kScan, c.scanEnabled);
+    d.EnableItem(CQelEluDlg::kScanButton, c.scanEnabled);
 
     SendMouse(d, QEvent::MouseButtonPress, at(c.press));
     // The dialog captures the mouse for a press on its text only.
@@ -196,11 +195,11 @@ TEST_F(EluDlgWindowQtTest, StatusTextActsAsTheScanButtonOnItsTextOnly) {
     EXPECT_FALSE(QtWindow(d).HasCapture());
 
     if (c.scans) {
-      EXPECT_EQ(Status(), Text(kRunUpdate));
+      EXPECT_EQ(Status(), Text(res::kStatusRunUpdate));
       EXPECT_EQ(d.ScanState, 2);
       EXPECT_EQ(List()->count(), 5);
     } else {
-      EXPECT_EQ(Status(), Text(kScanForUpdates));
+      EXPECT_EQ(Status(), Text(res::kStatusScanForUpdates));
       EXPECT_EQ(d.ScanState, 1);
       EXPECT_EQ(List()->count(), 0);
     }
@@ -222,8 +221,8 @@ TEST_P(EluDlgLookQtTest, ScreenshotsOfTheWindowStates) {
   SaveScreenshot(d, "eludlg-" + look + "-1-choosing-source");
 
   // Ready to update, after a real scan from the Scan button.
-  ClickControl(d, kScan);
-  ASSERT_EQ(Status(), Text(kRunUpdate));
+  ClickControl(d, CQelEluDlg::kScanButton);
+  ASSERT_EQ(Status(), Text(res::kStatusRunUpdate));
   const std::vector<std::pair<int, bool>> rows = {
       {1, true}, {1, true}, {0, false}, {0, false}, {1, true}};  // check, enabled
   ASSERT_EQ(d.CheckList.GetCount(), static_cast<int>(rows.size()));
@@ -234,7 +233,8 @@ TEST_P(EluDlgLookQtTest, ScreenshotsOfTheWindowStates) {
   // The rows' size and date columns line up despite the Japanese names'
   // double width, and the date ends inside the list.
   QListWidget* list = List();
-  const int width = list->viewport()->width() - list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+  const int width =
+      list->viewport()->width() - list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
   std::vector<int> sizeEnds, dateStarts;
   for (int row = 0; row < list->count(); ++row) {
     const QFontMetrics metrics(list->font());
@@ -251,15 +251,15 @@ TEST_P(EluDlgLookQtTest, ScreenshotsOfTheWindowStates) {
   SaveScreenshot(d, "eludlg-" + look + "-2-ready");
 
   // During a download, as the run sets the controls.
-  d.EnableItem(kClose, false);
+  d.EnableItem(ui::kIdCancel, false);
   d.EnableItem(ui::kIdHelp, false);
-  d.EnableItem(kScan, false);
+  d.EnableItem(CQelEluDlg::kScanButton, false);
   d.EnableAllListItems(0);
   d.Feedback().EnableProgress(true);
   d.Feedback().SetProgressRange(0, 100);
   d.Feedback().SetProgress(45);
-  d.Feedback().SetStatus(kDownloading);
-  auto* bar = qobject_cast<QProgressBar*>(QtWindow(d).ControlWidget(kProgress));
+  d.Feedback().SetStatus(res::kStatusDownloading);
+  auto* bar = qobject_cast<QProgressBar*>(QtWindow(d).ControlWidget(CQelEluDlg::kProgress));
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->value(), 45);
   SaveScreenshot(d, "eludlg-" + look + "-3-downloading");
@@ -267,16 +267,18 @@ TEST_P(EluDlgLookQtTest, ScreenshotsOfTheWindowStates) {
 
   // Spent: a completed update from the catalogue file.
   ProbeEluDlg& spent = Open(theme);
-  ClickControl(spent, kScan);
+  ClickControl(spent, CQelEluDlg::kScanButton);
   ASSERT_EQ(spent.ScanState, 2);
-  ClickControl(spent, kScan);
-  EXPECT_EQ(Status(), Text(kComplete));
-  EXPECT_FALSE(spent.IsItemEnabled(kScan));
+  ClickControl(spent, CQelEluDlg::kScanButton);
+  EXPECT_EQ(Status(), Text(res::kStatusComplete));
+  EXPECT_FALSE(spent.IsItemEnabled(CQelEluDlg::kScanButton));
   SaveScreenshot(spent, "eludlg-" + look + "-4-spent");
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, EluDlgLookQtTest, ::testing::Values(1, 0),
-                         [](const ::testing::TestParamInfo<int>& look) { return look.param ? "Light" : "Dark"; });
+                         [](const ::testing::TestParamInfo<int>& look) {
+                           return look.param ? "Light" : "Dark";
+                         });
 
 TEST_F(EluDlgWindowQtTest, ScreenshotsOfTheSettingsDialog) {
   for (int theme : {1, 0}) {

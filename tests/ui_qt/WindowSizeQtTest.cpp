@@ -12,6 +12,7 @@
 #include "devidu/dialog/CQelEluDlg.h"
 #include "devidu/dialog/CQeleluSettingDlg.h"
 #include "devidu/host/CRegistry.h"
+#include "devidu/ui/Dialog.h"
 #include "devidu/ui/qt/QtDialogWindow.h"
 #include "tests/support/SandboxHome.h"
 
@@ -20,12 +21,7 @@ namespace {
 
 using ui::qt::QtDialogWindow;
 
-constexpr int kList = 30009;
-constexpr int kInfo = 30008;
 constexpr int kInfoLabel = 30013;
-constexpr int kProgress = 31004;
-constexpr int kClose = 2;
-constexpr int kHelp = 57670;
 constexpr int kSettings = 31001;
 constexpr int kMethodGroup = 31006;
 constexpr const char* kSection = "Dialog\\ElmUpdate";
@@ -34,7 +30,9 @@ QtDialogWindow& QtWindow(ui::Dialog& dialog) {
   return dynamic_cast<QtDialogWindow&>(*dialog.Window());
 }
 
-QRect Geometry(ui::Dialog& dialog, int id) { return QtWindow(dialog).ControlWidget(id)->geometry(); }
+QRect Geometry(ui::Dialog& dialog, int id) {
+  return QtWindow(dialog).ControlWidget(id)->geometry();
+}
 
 // Opens the window, shown as a user sees it, and returns its widget.
 QWidget* Open(CQelEluDlg& dialog) {
@@ -52,7 +50,8 @@ TEST(WindowSizeQtTest, ListAndInformationPaneTakeTheExtraRoom) {
   EXPECT_GT(window->maximumWidth(), layout.width());
   EXPECT_GT(window->maximumHeight(), layout.height());
   std::map<int, QRect> before;
-  for (int id : {kList, kInfo, kInfoLabel, kProgress, kClose, kHelp, kSettings, kMethodGroup})
+  for (int id : {CQelEluDlg::kCheckList, CQelEluDlg::kInfoPane, kInfoLabel, CQelEluDlg::kProgress,
+                 ui::kIdCancel, ui::kIdHelp, kSettings, kMethodGroup})
     before[id] = Geometry(dialog, id);
 
   const QSize extra(240, 300);
@@ -60,11 +59,14 @@ TEST(WindowSizeQtTest, ListAndInformationPaneTakeTheExtraRoom) {
   QApplication::processEvents();
   ASSERT_EQ(window->size(), layout + extra);
   // The list takes the upper half of the extra height, the pane the lower.
-  EXPECT_EQ(Geometry(dialog, kList), before[kList].adjusted(0, 0, 240, 150));
+  EXPECT_EQ(Geometry(dialog, CQelEluDlg::kCheckList),
+            before[CQelEluDlg::kCheckList].adjusted(0, 0, 240, 150));
   EXPECT_EQ(Geometry(dialog, kInfoLabel).topLeft(), before[kInfoLabel].topLeft() + QPoint(0, 150));
-  EXPECT_EQ(Geometry(dialog, kInfo), before[kInfo].adjusted(0, 150, 240, 300));
-  EXPECT_EQ(Geometry(dialog, kProgress), before[kProgress].adjusted(0, 0, 240, 0));
-  for (int id : {kClose, kHelp, kSettings})
+  EXPECT_EQ(Geometry(dialog, CQelEluDlg::kInfoPane),
+            before[CQelEluDlg::kInfoPane].adjusted(0, 150, 240, 300));
+  EXPECT_EQ(Geometry(dialog, CQelEluDlg::kProgress),
+            before[CQelEluDlg::kProgress].adjusted(0, 0, 240, 0));
+  for (int id : {ui::kIdCancel, ui::kIdHelp, kSettings})
     EXPECT_EQ(Geometry(dialog, id), before[id].translated(240, 0)) << id;
   EXPECT_EQ(Geometry(dialog, kMethodGroup), before[kMethodGroup].adjusted(0, 0, 240, 0));
   // Everything stays inside the window.
@@ -101,8 +103,8 @@ TEST(WindowSizeQtTest, SizeIsKeptForTheNextOpening) {
     chosen = layout + QSize(61, 143);
     window->resize(chosen);
     QApplication::processEvents();
-    list = Geometry(dialog, kList);
-    pane = Geometry(dialog, kInfo);
+    list = Geometry(dialog, CQelEluDlg::kCheckList);
+    pane = Geometry(dialog, CQelEluDlg::kInfoPane);
     dialog.DestroyWindow();
   }
   EXPECT_EQ(CRegistry::ReadInt(kSection, "Width", 0), chosen.width());
@@ -112,8 +114,8 @@ TEST(WindowSizeQtTest, SizeIsKeptForTheNextOpening) {
     QWidget* window = Open(dialog);
     EXPECT_EQ(window->size(), chosen);
     // The list and the pane are laid out for that size from the start.
-    EXPECT_EQ(Geometry(dialog, kList), list);
-    EXPECT_EQ(Geometry(dialog, kInfo), pane);
+    EXPECT_EQ(Geometry(dialog, CQelEluDlg::kCheckList), list);
+    EXPECT_EQ(Geometry(dialog, CQelEluDlg::kInfoPane), pane);
     dialog.DestroyWindow();
   }
   // A stored size larger than the screen gives the screen's free area.
